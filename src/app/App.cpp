@@ -1,0 +1,90 @@
+// App: globals, window, fixed GL state and the frame loop.
+#include "App.h"
+
+#include <GL/freeglut.h>
+
+#include "Camera.h"
+#include "Debug.h"
+#include "PerfCounter.h"
+#include "Platform.h"
+
+const char* title = "Zirpel Trox";
+int wwidth = 640;
+int wheight = 480;
+Camera cam;
+PerfCounter counti;
+Debug debug;
+
+namespace {
+void keyboard(unsigned char key, int x, int y) {}
+void keyboardUp(unsigned char key, int x, int y) {}
+void arrow_keys(int key, int x, int y) {}
+void arrow_keysUp(int key, int x, int y) {}
+void mouse(int button, int state, int x, int y) {}
+void mouse_motion(int x, int y) {}
+void passive_movement(int x, int y) {}
+}  // namespace
+
+int App::run(int argc, char** argv) {
+  glutInit(&argc, argv);
+  debug.ErrClear();
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);
+  glutInitWindowSize(wwidth, wheight);
+  glutCreateWindow(title);
+  Platform::markGlutReady();
+  InitGL();
+  glutDisplayFunc(display);
+  glutReshapeFunc(reshape);
+  glutIgnoreKeyRepeat(1);
+  glutKeyboardFunc(keyboard);
+  glutKeyboardUpFunc(keyboardUp);
+  glutSpecialFunc(arrow_keys);
+  glutSpecialUpFunc(arrow_keysUp);
+  glutMouseFunc(mouse);
+  glutMotionFunc(mouse_motion);
+  glutPassiveMotionFunc(passive_movement);
+  glutIdleFunc(idlefunc);
+  glutMainLoop();
+  return 0;
+}
+
+void App::InitGL() {
+  glShadeModel(GL_SMOOTH);
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_NORMALIZE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glFrontFace(GL_CW);
+}
+
+void App::reshape(int width, int height) {
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 10000.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void App::idlefunc() {
+  counti.getTime();
+  counti.startCount();
+  glGetError();
+  glutPostRedisplay();
+}
+
+void App::display() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glLoadIdentity();
+  glEnable(GL_CULL_FACE);
+  glPushMatrix();
+  glPopMatrix();
+  glutSwapBuffers();
+}
