@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
 # The same set-up as run.sh plus the test-only packages, then every test under
 # a virtual display started (and stopped) here. Ends with CTest's summary.
+# First the window-free tests run once more in a sanitizer build
+# (AddressSanitizer + UndefinedBehaviorSanitizer); ZT_SKIP_SANITIZE=1 skips that.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh --test
+jobs=$(nproc)
+
+if [[ "${ZT_SKIP_SANITIZE:-}" != "1" ]]; then
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON -DZT_UNIT_ONLY=ON \
+        -DZT_BENCH=OFF -DZT_WERROR=ON >/dev/null
+  cmake --build build-asan -j "$jobs"
+  echo "== window-free tests under AddressSanitizer and UBSan =="
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 -L unit
+fi
 
 display=""
 for n in $(seq 90 140); do
@@ -19,5 +31,5 @@ done
 export DISPLAY="$display"
 export LIBGL_ALWAYS_SOFTWARE=1
 
-cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+echo "== all tests =="
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 "$@"

@@ -55,8 +55,7 @@ float D3Vector::getDepth(D3Vector p, D3Vector n) {
 }
 
 D3Vector D3Vector::crossProduct(D3Vector* a, D3Vector* b) {
-  return D3Vector(a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z,
-                  a->x * b->y - a->y * b->x);
+  return D3Vector(a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x);
 }
 
 namespace {
