@@ -1,0 +1,191 @@
+// GameMenu: the game's state machine. Draws the screen of the current state
+// once per frame (start screen, mission lists, credits, or the running level
+// with its overlays), owns the level's loader, missions, logic and effects,
+// and holds the editor's operations on the level's object set.
+#pragma once
+
+#include <string>
+
+#include "CollisionDetection.h"
+#include "D3Vector.h"
+#include "Debug.h"
+#include "Logic.h"
+#include "PerfCounter.h"
+#include "ViewFrustum.h"
+
+class Camera;
+class Controls;
+class Effects;
+class LevelLoader;
+class Light;
+class MD2Loader;
+class Menu;
+class Mission;
+class SceneObject;
+class Texture;
+
+class GameMenu {
+ public:
+  const char* name = "GameMenu";
+  float version = 1.0f;
+  Debug log;
+  bool screenInitialised = false;
+  bool lightingWasOn = false;
+  // 0 start, 1 new game, 2 saved games, 3 editor list, 4 credits, 5 quit, 6 level.
+  int state = 0;
+  int previousState = 0;
+  int maxItem = 0;
+  int selectedItem = 1;
+  bool enterPressed = false;
+  bool levelRunning = false;
+  float loadProgress = 0.0f;
+  bool listMode = false;
+  bool editingLevel = false;
+  int listChoice = 1;
+  D3Vector highlightColour = D3Vector(0.6f, 0.0f, 0.0f);
+  D3Vector textColour = D3Vector(0.0f, 0.0f, 0.0f);
+  D3Vector overlayTextColour = D3Vector(1.0f, 1.0f, 1.0f);
+  Texture* backgroundTexture = nullptr;
+  MD2Loader* backgroundModel = nullptr;
+  SceneObject* backgroundObject = nullptr;
+  Camera* camera = nullptr;
+  Controls* controls = nullptr;
+  Logic gameLogic;
+  Menu* textMenu = nullptr;
+  Menu* editorTextMenu = nullptr;
+  Menu* messageMenu = nullptr;
+  Menu* helpMenu = nullptr;
+  bool messagesOn = true;
+  LevelLoader* levelLoader = nullptr;
+  Light* light = nullptr;
+  Mission* mission = nullptr;
+  ViewFrustum frustum;
+  Effects* effects = nullptr;
+  int missionIndex = -1;
+  bool mapParsed = false;
+  bool levelLoaded = false;
+  int objectsTotal = 0;
+  int loadIndex = 0;
+  PerfCounter frameTimer;
+  // World time step of the frame (real time x bullet-time factor), seconds.
+  double scaledFrameTime = 0.0;
+  // Real time of the frame, seconds.
+  double frameTime = 0.0;
+  int renderedCount = 0;
+  bool deleteRequested = false;
+  int listWindow = 2;
+  int selectedObject = 0;
+  CollisionDetection collision;
+  bool collisionsOn = true;
+  // -1 no culling, 0 occlusion culling, 1 z culling.
+  int visibilityMode = 0;
+  bool displayListsOn = true;
+  bool transparencyOn = true;
+  // 0 immediate mode, 1 vertex arrays, 2 vertex buffer objects.
+  int renderMode = 2;
+  // -1 running, 0 failed, 1 accomplished.
+  int missionStatus = -1;
+  bool gameOverShown = false;
+  bool successShown = false;
+  bool nextLevelFound = false;
+  bool briefingPending = false;
+  double bulletTimeUsed = 0.0;
+  double bulletTimeBudget = 8.0;
+  bool hurryShown = false;
+  bool helpShown = false;
+
+  // Creates the message menu, the level loader and the mission list holder.
+  GameMenu();
+  // Deletes the loader, the missions and the message menu.
+  ~GameMenu();
+  GameMenu(const GameMenu&) = delete;
+  GameMenu& operator=(const GameMenu&) = delete;
+
+  // Wires camera, controls and text renderer; loads the backdrop and the mission list.
+  void Init(Camera* camera, Controls* controls, Menu* textMenu);
+  // Draws one frame of the current state; the per-frame entry.
+  void showGameMenu();
+  // Moves the selection up, wrapping to maxItem.
+  void goUp();
+  // Moves the selection down, wrapping to 0.
+  void goDown();
+  // Records a confirmation (Enter or a left click) for the screen to consume.
+  void enterMenuItem();
+  // Consumes a confirmation: stores the list choice or changes state.
+  void changeMenuItem();
+  // Jumps to a state, releasing the level when returning to the start screen.
+  void setMenuItem(int newState);
+  // Releases sounds, objects, models, textures, light, effects and collision models.
+  void GMGC();
+  // Clears the loading progress so the next level loads from scratch.
+  void resetLevel();
+  // Rebuilds the editor pop-up menu; listsRead true keeps the lists already read.
+  void recreateMenu(bool listsRead);
+
+  // Screens drawn by showGameMenu.
+  void showStartScreen();
+  void showStartGame();
+  void showSavedGames();
+  void showEditor();
+  void showCredits();
+  // Overlays drawn by the level frame.
+  void showLoadScreen();
+  void showBriefing();
+  void showPause();
+  void showSuccess();
+  void showGameOver();
+  void showHelp();
+
+  // First entry of a list window of 2 * window + 1 rows over count entries
+  // with `selected` (1-based) highlighted; 0-based.
+  static int listWindowStart(int selected, int window, int count);
+
+  // One frame of the level: loading, set-up, simulation, drawing and overlays.
+  void loadLevel(std::string map, int lightSet);
+  // Draws the visible objects: 0 opaque, 1 transparent, 2 faded, 3 force boxes, -1 all.
+  void renderObjects(int pass);
+  // Builds the collision models of the level.
+  void initCD();
+  // The frame's collision step; keeps the player above the floor.
+  void doCD();
+  // Deletes the collision models.
+  void clearCD();
+  // Switches every object's model to render mode 0, 1 or 2.
+  void setRenderMode(int mode);
+
+  // Editor: selects object index (index < 0 selects the next one).
+  void toggleSO(int index);
+  // Editor: builds a new object from entry index of the model list at the camera.
+  void addSO(int index);
+  // Editor: deletes the selected object.
+  void delObj();
+  // Editor: gives the selected object texture index of the loaded textures.
+  void toggleTex(int index);
+  // Editor: loads entry index of the texture list.
+  void addTex(int index);
+  // Editor: saves the level as a new map file with a new mission.
+  void saveNewMap();
+
+ private:
+  // Frame wrapper of every menu screen: set-up once, lighting off while drawing.
+  void beginScreen();
+  void endScreen();
+  // Darkened full-window quad under an overlay's text.
+  void drawOverlay(float r, float g, float b);
+  // Draws the start of a list screen's rows and MAIN MENU; rowText gives entry j's text.
+  void drawList(int count, float referenceWidth, int screen);
+  // Consumes a list screen's confirmation; returns true when a choice was made.
+  void handleListChoice(int screen);
+  // Deletes the level's scene objects once each and empties every object list.
+  void releaseObjects();
+  // One-time level set-up after the last object was built.
+  void setUpLevel(int lightSet);
+  void simulate();
+  void drawLevel();
+  void drawReflection(SceneObject* floor);
+  void drawOverlays();
+  void drawEditorHUD();
+  // Time step of one object: the player runs on its own bullet-time factor.
+  double timeStepOf(SceneObject* object);
+  bool hasPlayer();
+};
