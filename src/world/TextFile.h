@@ -1,0 +1,24 @@
+// TextFile: line reading and safe writing for the game's text data (maps, lists,
+// missions). Lines are read whole, whatever their length; writes go to a
+// temporary file beside the target and are renamed over it, so a failed write
+// never leaves a half-written or emptied file behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Debug;
+
+class TextFile {
+ public:
+  // The lines of the file split at line feeds; a file ending in a line feed
+  // gives one last empty line, an empty file none. False when it cannot be read.
+  static bool readLines(const std::string& path, std::vector<std::string>* lines);
+  // True when path is relative, starts with "Data/" and has no ".." component.
+  static bool isDataPath(const std::string& path);
+  // Writes text to path through a temporary file and a rename; on failure the
+  // old file is kept, the reason reported through log's ErrLog, and false returned.
+  static bool writeAtomic(const std::string& path, const std::string& text, Debug* log);
+  // writeAtomic, refused (and reported) for a path outside Data/.
+  static bool writeDataFile(const std::string& path, const std::string& text, Debug* log);
+};
