@@ -1,0 +1,84 @@
+// MD2Loader: one MD2 keyframe model shared by every object placed with it. Reads
+// and checks the file once, decodes all frames to floats, derives animation sets
+// from frame names, keeps boxes, the material and the fast render buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Animation.h"
+#include "BoundingBox.h"
+#include "D3Vector.h"
+#include "Debug.h"
+#include "MD2Format.h"
+#include "SOPerformance.h"
+
+class MD2Loader {
+ public:
+  const char* classname = "MD2Loader";
+  float version = 1.0f;
+  std::string name;  // model file path
+  Debug debug;       // the model's own log, path + ".txt"
+  int setStart = 0;
+  bool firstFrame = true;
+  bool useGlCommands = false;
+  std::vector<Animation*> animations;  // owned; sets in frame order
+  Animation* currentSet = nullptr;
+  int defaultFps = 6;
+  unsigned int materialList = 0;        // display list of the material
+  int renderMode = 2;                   // 0 immediate, 1 vertex arrays, 2 buffer objects
+  md2_header_t header;                  // as read; all counts zero after a failed load
+  SceneFrame* frames = nullptr;         // num_frames arrays of num_vertices positions (owned)
+  md2_triangle_t* triangles = nullptr;  // num_tris records (owned)
+  md2_texCoord_t* texCoords = nullptr;  // num_st records (owned)
+  std::vector<BoundingBox> bboxes;      // one for the model, or one per frame
+  bool bboxPerFrame = false;
+  bool modelRotationSet = false;
+  float modelRotation = -90.0f;
+  SOPerformance performance;
+  bool isWorld = false;
+  bool ambientSet = false, diffuseSet = false, specularSet = false, shininessSet = false,
+       emissionSet = false;
+  float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float emission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float shininess = 0.0f;
+
+  // The format's table of 162 unit vertex normals, indexed by a vertex's `l`.
+  static const float normalTable[kMd2NormalCount][3];
+
+  MD2Loader();
+  // Frees frames, triangles, texture coordinates, boxes, sets and the material list.
+  ~MD2Loader();
+  MD2Loader(const MD2Loader&) = delete;
+  MD2Loader& operator=(const MD2Loader&) = delete;
+
+  // Reads and checks the model file and writes its log; false when refused.
+  bool loadModel(const char* path, bool useGlCommands);
+  // Reads a model from bytes already in memory (the file reader's core, no graphics).
+  bool loadFromMemory(const unsigned char* bytes, size_t size);
+  // Fills bboxes: one box per frame or one over all frames.
+  void calculate_boundingBox(bool perFrame);
+  // The box of one frame (all zero for a frame the model does not have).
+  BoundingBox calcBBoxForFrame(int frame);
+  // Applies the material directly or through its display list; compiles the list.
+  void drawMat(bool callList, bool compile);
+  // Switches between immediate mode, vertex arrays and buffer objects.
+  void setRenderMode(int mode);
+  // Byte order of the header to the machine's (nothing on little-endian machines).
+  void swapHeader();
+  // Byte order of texture coordinates and triangles (nothing on little-endian machines).
+  void swapData(md2_texCoord_t* st, int numSt, md2_triangle_t* tris, int numTris);
+
+  // Frames, triangles and vertices actually held (0 for a refused model).
+  int frameCount() const { return frames ? header.num_frames : 0; }
+  int triangleCount() const { return triangles ? header.num_tris : 0; }
+  int vertexCount() const { return frames ? header.num_vertices : 0; }
+
+ private:
+  void freeModel();
+  bool refuse(const char* why);
+};

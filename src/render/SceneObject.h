@@ -1,0 +1,190 @@
+// SceneObject: one placed instance of an MD2 model with its gameplay fields. It
+// advances its path, rotation and animation inside its own draw call by the time
+// step given, draws in any of the three render modes, and offers the simple
+// collision shapes and the placement matrix that collision detection needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Animation.h"
+#include "BoundingBox.h"
+#include "D3Vector.h"
+#include "MD2Format.h"
+#include "Sound.h"
+
+class MD2Loader;
+class Texture;
+
+// Directions of path following: toward the current point, and the one used last step.
+struct Translation {
+  D3Vector direction;
+  D3Vector lastDirection;
+};
+
+// Collision sphere: radius, centre, and the centre's offset from the position.
+struct Sphere {
+  float radius = 0.0f;
+  D3Vector center;
+  D3Vector offset;
+};
+
+// Floor-reflection effect of an object.
+struct Reflection {
+  bool enabled = false;
+  float strength = 0.0f;
+};
+
+class SceneObject {
+ public:
+  D3Vector position;
+  D3Vector lastPosition;   // position at the end of the last draw with a non-zero step
+  D3Vector rotationSpeed;  // degrees per second about x, y, z while rotating
+  D3Vector up;             // camera up when the object was built
+  bool rotating = false;
+  Translation translation;
+  std::vector<D3Vector> pathPoints;  // the current path (owned)
+  int pathCount = 0;
+  int pathIndex = 0;  // point being approached
+  bool pathLoop = false;
+  bool translating = false;
+  bool newSegment = false;  // first step toward the current point still to come
+  float pathSpeed = 0.0f;   // units per second
+  float reachDistance = 0.1f;
+  std::vector<Animation> anims;  // own copies of the model's sets
+  int currentAnim = 0;
+  int animCount = 0;
+  bool animating = false;
+  bool loopAnim = false;
+  int nextAnim = -1;  // set to switch to when the current one ends; <= 0 none
+  bool nextAnimLoop = false;
+  bool translatedThisFrame = false;
+  int16_t collisionMode = 2;  // 0 sphere, 1 vertical cylinder, 2 box
+  Sphere sphere;
+  float cylinderRadius = 0.0f;
+  D3Vector cylinderCenter;
+  float cylinderMinY = 0.0f, cylinderMaxY = 0.0f;
+  BoundingBox box;
+  float modelview[16] = {0};  // result of getModelviewMatrix
+  bool isPushing = false;
+  bool stopPending = false;  // stop at the next frame change
+  int stopFrame = 0;
+  int stopFrameDelta = 0;
+  bool stopped = false;  // the animation stopped by itself
+  int frozenFrame = 0;   // frame shown while not animating
+  bool justSwitched = false;
+  bool rebase = false;
+  bool occludesCamera = false;  // between the third-person eye and the insect
+  Texture* texture = nullptr;
+  bool isPlayer = false;
+  float depth = 0.0f;  // distance in front of the camera (culling)
+  std::string name;
+  int id = 0;
+  int creatureKind = -1;  // 0 human, 1 bird, 2 egg, 3 repellent plug, -1 other
+  bool useMaterialList = false;
+  unsigned int boxList = 0;  // display list of the occlusion box
+  Reflection reflection;
+  D3Vector safePosition;  // last position known free of collisions
+  bool backfaceCulling = true;
+  double angles[3] = {0.0, 0.0, 0.0};  // x, y, z in degrees, each in [0, 360]
+  float scale = 1.0f;
+  MD2Loader* model = nullptr;
+  bool isWorld = false;
+  bool rotOnceYSet = false;
+  float rotOnceY = 0.0f;
+  bool collided = false;
+  int32_t noiseState = 0;  // 1 walking, 4 flying (player)
+  float blood = 30.0f;
+  int itemsFound = 0;
+  float flySpeed = 0.0f;
+  bool reactionFlagA = false;  // chasing
+  bool reactionFlagB = false;  // heard the insect
+  bool bitten = false;
+  Sound sound;
+
+  // The format's normal table, filled when the first object is built.
+  static D3Vector lightnormals[kMd2NormalCount];
+  static bool lightnormals_loaded;
+
+  SceneObject();
+  // Releases the occlusion-box list; the path and animation copies go with the object.
+  virtual ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  // Places the object: model, texture, position (also the last position) and scale.
+  void init(MD2Loader* model, Texture* texture, D3Vector* position, float scale);
+  // Moves the object; alsoLast moves the last position too.
+  void setPosition(D3Vector p, bool alsoLast);
+  D3Vector getPosition();
+  D3Vector getLastPosition();
+  // 1, -1 or 0.
+  static int getSign(float v);
+  bool isPushingSceneObject();
+
+  // Starts turning at the given degrees per second about x, y, z.
+  void rotate(D3Vector speed);
+  void stopRotating();
+  bool isRotating();
+  // Follows a copy of the given points at speed units per second.
+  void translate(D3Vector* points, int count, float speed, bool loop);
+  // Drops the path.
+  void stopTranslating();
+  bool isTranslating();
+  // Facing direction in the horizontal plane: (-sin y, 0, -cos y).
+  D3Vector getViewingVector();
+
+  // Takes own copies of the model's animation sets.
+  void setAnims(std::vector<Animation*> sets, int count);
+  // Starts a set from its first frame (an unknown set plays set 0).
+  void animate(int set, bool loop);
+  // Set to continue with when the current one runs out (an unknown set means none).
+  void setNextAnimation(int set, bool loop);
+  // Animates again, looping, from where it stands.
+  void restartAnimation();
+  void stopAnimationLoop();
+  void stopAnimating();
+  bool isAnimating();
+  // Requests a stop at the next frame change; drops the path and the rotation.
+  void stopAnimationAtNextFrame();
+  // Completes a requested stop once a frame step happened.
+  void checkAnimationStop();
+  // Advances the animation by dt when advance is set; in immediate mode also issues
+  // the blended normal and position of the given model vertex.
+  void performAnimation(bool advance, double dt, int vertex);
+  // One step along the path (only for dt below 0.1 s).
+  void performTranslation(double dt);
+  // Advances the angles by dt when rotating, then applies them to the matrix.
+  void performRotation(double dt);
+
+  // Advances and draws the object; dt is the already scaled frame time in seconds.
+  void render_glcmd(double dt);
+  // Draws or compiles the object's box for occlusion queries.
+  void render_boundingBox_OC(bool callList, bool compile);
+  // The placement matrix (position, rotations, axis turn; no scale), multiplied
+  // onto the current model-view matrix when a graphics context exists.
+  float* getModelviewMatrix();
+  // The model's box (entry `frame` when kept per frame) scaled by scale * factor
+  // and moved to the position.
+  BoundingBox getBBox(int frame, float factor);
+  // Chooses the collision shape and fits it to the whole box or one frame's (-1: whole).
+  void setCollisionMode(short mode, int frame);
+  short getCollisionMode();
+  // The shape at the current position: sphere (radius, centre x, y, z), cylinder
+  // (radius, centre x, y, z) or box (six floats).
+  float* getCollisionObject();
+
+  // Placement matrix without the graphics library: translate, angles y, z, x, the
+  // model and once-rotations about up, then the z-up to y-up turn (column-major).
+  void placementMatrix(float* out);
+  // Frame a draw shows now (the blend's pair, or frozenFrame when not animating).
+  void shownFrames(int& current, int& next, double& blend);
+
+ private:
+  float collisionRecord[6] = {0};
+  bool stepAnimation(double dt);
+  void emitVertex(int vertex, int current, int next, double blend);
+  int clampFrame(int frame);
+  void moveAlong(double dt);
+};
