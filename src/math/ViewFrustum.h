@@ -1,0 +1,39 @@
+// ViewFrustum: decides once per frame which placed objects are drawn and in which
+// order, by no culling, depth culling against the eye plane or occlusion queries,
+// and sorts the blended objects far to near.
+#pragma once
+
+#include "Debug.h"
+
+class Camera;
+class LevelLoader;
+class SceneObject;
+
+class ViewFrustum {
+ public:
+  const char* className = "ViewFrustum";
+  float version = 1.0f;
+  Debug debug;
+  Camera* camera = nullptr;
+  LevelLoader* loader = nullptr;
+  float cullDistance = 0.0f;  // kept for the caller; no mode reads it
+  bool useBoxLists = false;   // occlusion boxes are drawn through their compiled lists
+
+  ViewFrustum() { debug.name = className; }
+
+  // Stores the camera and the loader whose lists are culled; called once per level.
+  void init(Camera* camera, LevelLoader* loader);
+  // Mode 0 occlusion queries, 1 depth culling, anything else no culling.
+  void culling(int mode, float distance);
+  // Every object visible; depths of the transparent ones from the camera.
+  void noculling();
+  // Drops objects behind the third-person eye, except rooms and furniture.
+  void zculling();
+  // Keeps the objects whose boxes reach into the view volume, by hardware queries.
+  void occlusionQuery();
+  // Sorts the visible transparent objects, then the faded ones, far to near.
+  void depthSort();
+
+  // Order of the sort: a before b when a is farther.
+  static bool sortByDepth(SceneObject* a, SceneObject* b);
+};
