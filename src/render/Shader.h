@@ -1,0 +1,30 @@
+// Shader: loads GLSL text files into shader objects and links them into programs,
+// reporting compile and link failures to the error log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Debug.h"
+
+class Shader {
+ public:
+  const char* className = "Shader";
+  float version = 1.0f;
+  Debug debug;
+  std::vector<unsigned int> shaders;   // shader names, in creation order
+  std::vector<unsigned int> programs;  // program names, in creation order
+
+  Shader();
+  // Deletes every program and shader it made.
+  ~Shader();
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+
+  // Compiles the file's text as a vertex or fragment shader (other types make none)
+  // and appends its name; returns the name, 0 when none was made.
+  unsigned int createShader(std::string path, int type);
+  // Links the shaders at the given positions of the shader list into a new program
+  // and appends it; returns the program name.
+  unsigned int createProgram(std::vector<int> shaders);
+};
