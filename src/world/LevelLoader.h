@@ -12,6 +12,48 @@
 #include "Debug.h"
 #include "obj2load.h"
 
+// The keys of definitions and map blocks, in their one fixed order. ISPLAYER and
+// POSITION= are accepted in map and list blocks only.
+enum ObjectKey {
+  KEY_NAME,
+  KEY_TYPE,
+  KEY_MODEL,
+  KEY_TEXTURE,
+  KEY_ISPLAYER,
+  KEY_POSITION,
+  KEY_SCALE,
+  KEY_MROT,
+  KEY_USEGL,
+  KEY_ISWORLD,
+  KEY_MAT,
+  KEY_NOBFC,
+  KEY_ANIM,
+  KEY_LOOPANIM,
+  KEY_NEXTANIM,
+  KEY_LOOPNEXTANIM,
+  KEY_FPS,
+  KEY_PFORCE,
+  KEY_PFSTRENGTH,
+  KEY_PFGRAVRAD,
+  KEY_PFDIR,
+  KEY_FBMINX,
+  KEY_FBMAXX,
+  KEY_FBMINY,
+  KEY_FBMAXY,
+  KEY_FBMINZ,
+  KEY_FBMAXZ,
+  KEY_ROT,
+  KEY_ROTONCEY,
+  KEY_L_AMB,
+  KEY_L_DIF,
+  KEY_L_SPE,
+  KEY_L_EMI,
+  KEY_L_SHI,
+  KEY_SOUND,
+  KEY_FX_REFLECTION,
+  KEY_COUNT
+};
+
 class Camera;
 class Texture;
 class MD2Loader;
@@ -98,10 +140,10 @@ class LevelLoader {
   // the write fails or the path lies outside Data/.
   bool save_map();
 
-  // Tries line against the key sequence from position on (map-only keys when
-  // mapBlock) and applies the first key it begins with to record; returns the
-  // new position, or -1 when no key matched.
-  int applyKey(obj2load* record, const std::string& line, int position, bool mapBlock);
+  // Tries line against the key sequence from *position on (with the map-only
+  // keys when mapBlock), applies the first key the line begins with to record and
+  // moves *position past it; returns that key's number in the sequence, or -1.
+  int applyKey(obj2load* record, const std::string& line, int32_t* position, bool mapBlock);
   // The map text save_map writes for the objects of allObjects.
   std::string mapText();
 };

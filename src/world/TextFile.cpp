@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +64,11 @@ bool TextFile::writeAtomic(const std::string& path, const std::string& text, Deb
     errno = EISDIR;
     return fail(log, "Couldn't write ", path);
   }
+  // A folder the content does not ship yet (a first map saved by the editor) is made.
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  errno = 0;
   std::string temp = path + ".tmp";
   FILE* out = std::fopen(temp.c_str(), "wb");
   if (!out) return fail(log, "Couldn't create ", temp);

@@ -16,7 +16,8 @@ class TextFile {
   static bool readLines(const std::string& path, std::vector<std::string>* lines);
   // True when path is relative, starts with "Data/" and has no ".." component.
   static bool isDataPath(const std::string& path);
-  // Writes text to path through a temporary file and a rename; on failure the
+  // Writes text to path through a temporary file and a rename (making missing
+  // folders on the way); on failure the
   // old file is kept, the reason reported through log's ErrLog, and false returned.
   static bool writeAtomic(const std::string& path, const std::string& text, Debug* log);
   // writeAtomic, refused (and reported) for a path outside Data/.

@@ -1,0 +1,227 @@
+// LevelLoader, building side: shared textures and models, scene and pushing
+// objects made from records and filed in the object lists, and the map writer.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "Camera.h"
+#include "LevelLoader.h"
+#include "MD2Loader.h"
+#include "PushingSceneObject.h"
+#include "SceneObject.h"
+#include "TextFile.h"
+#include "Texture.h"
+#include "Util.h"
+
+namespace {
+
+// Applies one force-box operator word to a bound; other words change nothing.
+void applyBoxOp(const std::string& op, float value, float* bound) {
+  if (op == "*") *bound *= value;
+  if (op == "+") *bound += value;
+  if (op == "=") *bound = value;
+}
+
+int creatureKindOf(const std::string& name) {
+  if (name == "HUMAN") return 0;
+  if (name == "BIRD") return 1;
+  if (name == "EGG") return 2;
+  if (name == "ANTIMOS") return 3;
+  return -1;
+}
+
+// Rotation, animation sets and start animations, shared by both kinds.
+void setUpMotion(SceneObject* o, MD2Loader* model, const obj2load* r) {
+  if (r->rotSet) o->rotate(D3Vector(r->rot[0], r->rot[1], r->rot[2]));
+  if (model) o->setAnims(model->animations, static_cast<int>(model->animations.size()));
+  if (r->animSet) {
+    o->animate(r->anim, r->loopAnim);
+    if (r->nextAnimSet) o->setNextAnimation(r->nextAnim, r->loopNextAnim);
+  }
+}
+
+}  // namespace
+
+Texture* LevelLoader::loadTex(obj2load* r) {
+  if (isUnique(textureNames, r->texture)) {
+    currentTexture = textures[foundIndex];
+  } else {
+    textureNames.push_back(r->texture);
+    currentTexture = new Texture();
+    currentTexture->Init(r->texture.c_str());
+    currentTexture->Load();
+    textures.push_back(currentTexture);
+  }
+  if (currentTexture->transparent) r->textureTransparent = true;
+  return currentTexture;
+}
+
+MD2Loader* LevelLoader::loadMD2(obj2load* r) {
+  if (isUnique(modelNames, r->model)) {
+    // A shared model keeps the settings of the record that first loaded it.
+    currentModel = models[foundIndex];
+    return currentModel;
+  }
+  modelNames.push_back(r->model);
+  currentModel = new MD2Loader();
+  currentModel->loadModel(r->model.c_str(), r->useGlCommands);
+  currentModel->calculate_boundingBox(false);
+  if (r->modelRotationSet) {
+    currentModel->modelRotationSet = true;
+    currentModel->modelRotation = r->modelRotation;
+  }
+  for (size_t i = 0; i < r->fpsAnimation.size() && i < r->fpsValue.size(); ++i) {
+    int set = r->fpsAnimation[i];
+    if (set >= 0 && set < static_cast<int>(currentModel->animations.size())) {
+      currentModel->animations[set]->fps = r->fpsValue[i];
+    } else {
+      debug.text << classname << ": " << r->model << " has no animation " << set << " for FPS=";
+      debug.ErrLog();
+    }
+  }
+  struct Colour {
+    bool set;
+    const float* from;
+    bool* flag;
+    float* to;
+  } colours[] = {{r->ambientSet, r->ambient, &currentModel->ambientSet, currentModel->ambient},
+                 {r->diffuseSet, r->diffuse, &currentModel->diffuseSet, currentModel->diffuse},
+                 {r->specularSet, r->specular, &currentModel->specularSet, currentModel->specular},
+                 {r->emissionSet, r->emission, &currentModel->emissionSet, currentModel->emission}};
+  for (Colour& c : colours) {
+    if (!c.set) continue;
+    *c.flag = true;
+    for (int i = 0; i < 4; ++i) c.to[i] = c.from[i];
+  }
+  if (r->shininessSet) {
+    currentModel->shininessSet = true;
+    currentModel->shininess = r->shininess;
+  }
+  currentModel->isWorld = r->isWorld;
+  models.push_back(currentModel);
+  return currentModel;
+}
+
+SceneObject* LevelLoader::loadSO(obj2load* r) {
+  D3Vector start(r->position[0], r->position[1], r->position[2]);
+  if (r->kind == 2) {
+    PushingSceneObject* p = new PushingSceneObject();
+    p->init(currentModel, currentTexture, &start, r->scale);
+    if (r->noBackfaceCulling) p->backfaceCulling = false;
+    p->setForceBoxToBBox(0);
+    if (r->forceTypeSet) p->forceType = r->forceType;
+    if (r->forceStrengthSet) p->forceStrength = static_cast<float>(r->forceStrength);
+    if (r->gravityRadiusSet) p->gravityRadius = r->gravityRadius;
+    if (r->forceDirectionSet)
+      p->setForceDirection(
+          D3Vector(r->forceDirection[0], r->forceDirection[1], r->forceDirection[2]));
+    // Key order min x, max x, min y, ... against the box order max x, max y, max z, min x, ...
+    static const int kBoxIndex[6] = {3, 0, 4, 1, 5, 2};
+    for (int b = 0; b < 6; ++b)
+      if (r->forceBoxSet[b])
+        applyBoxOp(r->forceBoxOp[b], r->forceBoxValue[b], &p->forceBox[kBoxIndex[b]]);
+    setUpMotion(p, currentModel, r);
+    pushingObjects.push_back(p);
+    if (r->isWorld)
+      worldPushingObjects.push_back(p);
+    else
+      otherPushingObjects.push_back(p);
+    currentObject = p;
+  } else {
+    SceneObject* o = new SceneObject();
+    currentObject = o;
+    o->init(currentModel, currentTexture, &start, r->scale);
+    if (r->noBackfaceCulling) o->backfaceCulling = false;
+    setUpMotion(o, currentModel, r);
+    sceneObjects.push_back(o);
+  }
+  SceneObject* o = currentObject;
+  if (r->soundSet)
+    for (size_t i = 0; i < r->soundFiles.size() && i < r->soundNames.size(); ++i)
+      o->sound.loadSound(r->soundFiles[i], r->soundNames[i]);
+  if (r->reflectionSet) {
+    o->reflection.enabled = true;
+    o->reflection.strength = r->reflection;
+  }
+  if (r->isPlayer) {
+    players.push_back(o);
+    o->isPlayer = true;
+  }
+  objectCount += 1;
+  std::string base = r->model.size() >= 4 ? r->model.substr(0, r->model.size() - 4) : "";
+  r->uniqueName = base + "_" + Util_2Str(objectCount);
+  size_t slash = r->uniqueName.rfind('/');
+  o->name = slash == std::string::npos ? r->uniqueName : r->uniqueName.substr(slash + 1);
+  o->id = objectCount;
+  if (camera) o->up = camera->getUpVector();
+  allObjects.push_back(o);
+  if (currentTexture && currentTexture->transparent)
+    transparentObjects.push_back(o);
+  else
+    opaqueObjects.push_back(o);
+  o->isWorld = r->isWorld;
+  if (r->isWorld)
+    worldObjects.push_back(o);
+  else
+    nonWorldObjects.push_back(o);
+  if (r->rotOnceYSet) {
+    o->rotOnceY = r->rotOnceY;
+    o->rotOnceYSet = true;
+  }
+  o->creatureKind = creatureKindOf(r->name);
+  return o;
+}
+
+SceneObject* LevelLoader::load(obj2load* r) {
+  loadTex(r);
+  loadMD2(r);
+  loadSO(r);
+  return currentObject;
+}
+
+std::string LevelLoader::mapText() {
+  std::ostringstream out;
+  for (SceneObject* o : allObjects) {
+    D3Vector p = o->getPosition();
+    out << "START\n";
+    out << "MODEL=" << (o->model ? o->model->name : std::string()) << "\n";
+    out << "TEXTURE=" << (o->texture ? o->texture->name : std::string()) << "\n";
+    if (o->isPlayer) out << "ISPLAYER\n";
+    out << "POSITION=" << Util_2Str(p.x) << "," << Util_2Str(p.y) << "," << Util_2Str(p.z) << "\n";
+    out << "SCALE=" << Util_2Str(o->scale) << "\n";
+    // Written whenever the model has its own rotation, so the map reloads the same.
+    if (o->model && o->model->modelRotationSet)
+      out << "MROT=" << Util_2Str(o->model->modelRotation) << "\n";
+    if (o->isPushingSceneObject()) {
+      const float* b = static_cast<PushingSceneObject*>(o)->forceBox;
+      out << "FBMINX==," << Util_2Str(b[3]) << "\n";
+      out << "FBMAXX==," << Util_2Str(b[0]) << "\n";
+      out << "FBMINY==," << Util_2Str(b[4]) << "\n";
+      out << "FBMAXY==," << Util_2Str(b[1]) << "\n";
+      out << "FBMINZ==," << Util_2Str(b[5]) << "\n";
+      out << "FBMAXZ==," << Util_2Str(b[2]) << "\n";
+    }
+    if (o->rotOnceYSet) out << "ROTONCEY=" << Util_2Str(o->rotOnceY) << "\n";
+    if (o->reflection.enabled) out << "FX_REFLECTION," << Util_2Str(o->reflection.strength) << "\n";
+    out << "END\n\n";
+  }
+  return out.str();
+}
+
+bool LevelLoader::save_map() {
+  if (mapFile.empty()) mapFile = "Data/Level/newmap_" + Util_2Str(newMapNumber) + ".txt";
+  std::string text = mapText();
+  if (TextFile::isDataPath(mapFile) && std::filesystem::is_regular_file(mapFile)) {
+    // The replaced map stays beside the new one, so an editing slip can be undone.
+    std::error_code ec;
+    std::filesystem::copy_file(mapFile, mapFile + ".bak",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+      debug.text << classname << ": Couldn't keep " << mapFile << ".bak (" << ec.message() << ")";
+      debug.ErrLog();
+    }
+  }
+  return TextFile::writeDataFile(mapFile, text, &debug);
+}
