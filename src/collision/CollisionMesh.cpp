@@ -1,0 +1,84 @@
+// CollisionMesh: filling a model with triangles, building its tree, placing it,
+// and handing out the result of the last test. The queries themselves are in
+// CollisionMesh_Queries.cpp.
+#include "CollisionMesh.h"
+
+#include <algorithm>
+
+#include "TriangleTests.h"
+
+CollisionModel3D* newCollisionModel3D(bool isStatic) { return new kit::CollisionMesh(isStatic); }
+
+namespace kit {
+
+CollisionMesh::CollisionMesh(bool isStatic_) : isStatic(isStatic_) {}
+
+void CollisionMesh::setTriangleNumber(int count) {
+  if (!finalized && count > 0) added.reserve(9 * static_cast<size_t>(count));
+}
+
+void CollisionMesh::addTriangle(float x1, float y1, float z1, float x2, float y2, float z2,
+                                float x3, float y3, float z3) {
+  if (finalized) return;
+  added.insert(added.end(), {x1, y1, z1, x2, y2, z2, x3, y3, z3});
+}
+
+void CollisionMesh::addTriangle(const float* v1, const float* v2, const float* v3) {
+  addTriangle(v1[0], v1[1], v1[2], v2[0], v2[1], v2[2], v3[0], v3[1], v3[2]);
+}
+
+void CollisionMesh::finalize() {
+  if (finalized) return;
+  finalized = true;
+  // Triangles without area or with non-finite corners have no surface to touch;
+  // leaving them out keeps them from ever being reported in place of a real one.
+  std::vector<int32_t> usable;
+  usable.reserve(triangleCount());
+  for (int t = 0; t < triangleCount(); ++t) {
+    const float* v = &added[9 * static_cast<size_t>(t)];
+    if (usableTriangle(vec(v), vec(v + 3), vec(v + 6))) usable.push_back(t);
+  }
+  tree.build(added, usable);
+  leafTriangle = tree.order;
+  leafCorners.resize(9 * leafTriangle.size());
+  for (size_t slot = 0; slot < leafTriangle.size(); ++slot)
+    std::copy_n(&added[9 * static_cast<size_t>(leafTriangle[slot])], 9, &leafCorners[9 * slot]);
+  tree.order.clear();
+  tree.order.shrink_to_fit();
+}
+
+void CollisionMesh::setTransform(const float* matrix) {
+  toWorld = Affine::fromColumnMajor(matrix);
+  placed = toWorld.inverse(toModel);
+  shrink = placed ? toModel.stretchBound() : 1.0;
+}
+
+void CollisionMesh::clearResult() {
+  hitTriangle = -1;
+  hitOtherTriangle = -1;
+  hitOther = nullptr;
+}
+
+void CollisionMesh::writeTriangle(const CollisionMesh& mesh, int triangle, const Affine& place,
+                                  bool modelSpace, float* out) const {
+  const float* v = &mesh.added[9 * static_cast<size_t>(triangle)];
+  for (int k = 0; k < 3; ++k) {
+    Vec3 p = vec(v + 3 * k);
+    store(modelSpace ? p : place.point(p), out + 3 * k);
+  }
+}
+
+bool CollisionMesh::getCollidingTriangles(float* t1, float* t2, bool modelSpace) {
+  if (hitTriangle < 0) return false;
+  if (t1) writeTriangle(*this, hitTriangle, toWorld, modelSpace, t1);
+  if (t2 && hitOther) writeTriangle(*hitOther, hitOtherTriangle, hitOtherToWorld, modelSpace, t2);
+  return true;
+}
+
+bool CollisionMesh::getCollisionPoint(float* point, bool modelSpace) {
+  if (hitTriangle < 0) return false;
+  store(modelSpace ? toModel.point(hitPoint) : hitPoint, point);
+  return true;
+}
+
+}  // namespace kit

@@ -1,0 +1,322 @@
+// CollisionMesh queries: ray segments, spheres and other meshes against the
+// placed model. Rays are carried into model coordinates (an affine map keeps a
+// segment's parameter), spheres are culled there and tested exactly in world
+// coordinates, and mesh pairs walk both trees in the first model's coordinates.
+#include <algorithm>
+#include <cmath>
+
+#include "CollisionMesh.h"
+#include "TriangleTests.h"
+
+namespace kit {
+
+namespace {
+
+const int kStack = 2 * AabbTree::kMaxDepth + 4;
+
+// The segment p + s * d, s in [s0, s1], clipped to the box; false if it misses.
+bool clipToBox(const AabbNode& n, Vec3 p, Vec3 d, double& s0, double& s1) {
+  const double pv[3] = {p.x, p.y, p.z}, dv[3] = {d.x, d.y, d.z};
+  for (int a = 0; a < 3; ++a) {
+    if (dv[a] == 0) {
+      if (pv[a] < n.lo[a] || pv[a] > n.hi[a]) return false;
+      continue;
+    }
+    double inv = 1.0 / dv[a];
+    double ta = (n.lo[a] - pv[a]) * inv, tb = (n.hi[a] - pv[a]) * inv;
+    if (ta > tb) std::swap(ta, tb);
+    s0 = std::max(s0, ta);
+    s1 = std::min(s1, tb);
+    if (s0 > s1) return false;
+  }
+  return true;
+}
+
+// Precomputed segment for the box tests of one traversal.
+struct SegmentProbe {
+  double p[3], inv[3];
+  bool flat[3];
+  explicit SegmentProbe(Vec3 origin, Vec3 d) {
+    const double dv[3] = {d.x, d.y, d.z};
+    p[0] = origin.x;
+    p[1] = origin.y;
+    p[2] = origin.z;
+    for (int a = 0; a < 3; ++a) {
+      flat[a] = dv[a] == 0;
+      inv[a] = flat[a] ? 0 : 1.0 / dv[a];
+    }
+  }
+  // Entry parameter of the segment part [0, limit] inside the box, or -1.
+  double enter(const AabbNode& n, double limit) const {
+    double s0 = 0, s1 = limit;
+    for (int a = 0; a < 3; ++a) {
+      if (flat[a]) {
+        if (p[a] < n.lo[a] || p[a] > n.hi[a]) return -1;
+        continue;
+      }
+      double ta = (n.lo[a] - p[a]) * inv[a], tb = (n.hi[a] - p[a]) * inv[a];
+      if (ta > tb) std::swap(ta, tb);
+      s0 = std::max(s0, ta);
+      s1 = std::min(s1, tb);
+      if (s0 > s1) return -1;
+    }
+    return s0;
+  }
+};
+
+double boxDistance2(const AabbNode& n, Vec3 c) {
+  const double cv[3] = {c.x, c.y, c.z};
+  double d2 = 0;
+  for (int a = 0; a < 3; ++a) {
+    double e = 0;
+    if (cv[a] < n.lo[a])
+      e = n.lo[a] - cv[a];
+    else if (cv[a] > n.hi[a])
+      e = cv[a] - n.hi[a];
+    d2 += e * e;
+  }
+  return d2;
+}
+
+// Separating-axis test of box A (model coordinates of the first model) against
+// box B carried over by an affine map. Any axis is a valid witness, so the test
+// stays conservative when the map is not a rotation.
+class BoxPairTest {
+ public:
+  explicit BoxPairTest(const Affine& rel) : rel(rel) {
+    Vec3 col[3];
+    for (int k = 0; k < 3; ++k) col[k] = Vec3{rel.m[0][k], rel.m[1][k], rel.m[2][k]};
+    Vec3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = unit(i);
+    for (int k = 0; k < 3; ++k) axes[n++] = col[k];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) axes[n++] = cross(unit(i), col[k]);
+    count = 0;
+    for (int a = 0; a < 15; ++a) {
+      Vec3 w = axes[a];
+      if (!(dot(w, w) > 1e-24)) continue;  // parallel edges give no axis
+      Axis& ax = list[count++];
+      ax.w = w;
+      ax.absW = Vec3{std::fabs(w.x), std::fabs(w.y), std::fabs(w.z)};
+      ax.absWB =
+          Vec3{std::fabs(dot(w, col[0])), std::fabs(dot(w, col[1])), std::fabs(dot(w, col[2]))};
+      double scale = std::sqrt(dot(w, w));
+      ax.slack = 1e-9 * scale;
+    }
+  }
+  bool overlap(const AabbNode& a, const AabbNode& b) const {
+    Vec3 ca{0.5 * (double(a.lo[0]) + a.hi[0]), 0.5 * (double(a.lo[1]) + a.hi[1]),
+            0.5 * (double(a.lo[2]) + a.hi[2])};
+    Vec3 ea{0.5 * (double(a.hi[0]) - a.lo[0]), 0.5 * (double(a.hi[1]) - a.lo[1]),
+            0.5 * (double(a.hi[2]) - a.lo[2])};
+    Vec3 cb{0.5 * (double(b.lo[0]) + b.hi[0]), 0.5 * (double(b.lo[1]) + b.hi[1]),
+            0.5 * (double(b.lo[2]) + b.hi[2])};
+    Vec3 eb{0.5 * (double(b.hi[0]) - b.lo[0]), 0.5 * (double(b.hi[1]) - b.lo[1]),
+            0.5 * (double(b.hi[2]) - b.lo[2])};
+    Vec3 t = rel.point(cb) - ca;
+    for (int i = 0; i < count; ++i) {
+      const Axis& ax = list[i];
+      double reach = dot(ea, ax.absW) + dot(eb, ax.absWB);
+      if (std::fabs(dot(t, ax.w)) > reach * (1 + 1e-9) + ax.slack) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Axis {
+    Vec3 w, absW, absWB;
+    double slack;
+  };
+  const Affine& rel;
+  Axis list[15];
+  int count;
+  static Vec3 unit(int i) {
+    return Vec3{i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
+  }
+};
+
+}  // namespace
+
+bool CollisionMesh::rayCollision(const float* origin, const float* direction, bool closest,
+                                 float segMin, float segMax) {
+  clearResult();
+  if (!ready()) return false;
+  Vec3 o = vec(origin), d = vec(direction);
+  if (!finite(o) || !finite(d) || dot(d, d) == 0 || std::isnan(segMin) || std::isnan(segMax) ||
+      segMin > segMax)
+    return false;
+  Vec3 om = toModel.point(o), dm = toModel.vector(d);
+  // Cut the segment to the model's box first, so that a nearly endless segment
+  // does not turn into far-away end points that have lost their precision.
+  double t0 = segMin, t1 = segMax;
+  if (!clipToBox(tree.nodes[0], om, dm, t0, t1)) return false;
+  // Every triangle is tested against these same two end points: watertight.
+  Vec3 p = om + dm * t0, q = om + dm * t1;
+  SegmentProbe probe(p, q - p);
+  double best = 2;  // hit parameter along p..q
+  int bestSlot = -1;
+  int stack[kStack];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    int index = stack[--top];
+    const AabbNode& n = tree.nodes[index];
+    if (n.count > 0) {
+      for (int s = n.index; s < n.index + n.count; ++s) {
+        double h;
+        if (segmentTriangle(p, q, cornerOfSlot(s, 0), cornerOfSlot(s, 1), cornerOfSlot(s, 2), h) &&
+            h < best) {
+          best = h;
+          bestSlot = s;
+          if (!closest) {
+            top = 0;
+            break;
+          }
+        }
+      }
+      continue;
+    }
+    double limit = closest && bestSlot >= 0 ? best : 1.0;
+    int left = index + 1;
+    int right = n.index;
+    double el = probe.enter(tree.nodes[left], limit), er = probe.enter(tree.nodes[right], limit);
+    // Push the farther child first so that the nearer one is visited first.
+    if (el >= 0 && er >= 0) {
+      if (el <= er) {
+        stack[top++] = right;
+        stack[top++] = left;
+      } else {
+        stack[top++] = left;
+        stack[top++] = right;
+      }
+    } else if (el >= 0) {
+      stack[top++] = left;
+    } else if (er >= 0) {
+      stack[top++] = right;
+    }
+  }
+  if (bestSlot < 0) return false;
+  hitTriangle = leafTriangle[bestSlot];
+  double tw = t0 + best * (t1 - t0);
+  hitPoint = o + d * tw;
+  return true;
+}
+
+bool CollisionMesh::sphereCollision(const float* centre, float radius) {
+  clearResult();
+  if (!ready()) return false;
+  Vec3 c = vec(centre);
+  double r = radius;
+  if (!finite(c) || !(r >= 0) || !std::isfinite(r)) return false;
+  Vec3 cm = toModel.point(c);
+  double rm = r * shrink * (1 + 1e-9) + 1e-12 * std::sqrt(dot(cm, cm));
+  double rm2 = rm * rm, r2 = r * r;
+  double best = r2;
+  int bestSlot = -1;
+  Vec3 bestPoint{0, 0, 0};
+  int stack[kStack];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    int index = stack[--top];
+    const AabbNode& n = tree.nodes[index];
+    if (boxDistance2(n, cm) > rm2) continue;
+    if (n.count == 0) {
+      stack[top++] = n.index;
+      stack[top++] = index + 1;
+      continue;
+    }
+    for (int s = n.index; s < n.index + n.count; ++s) {
+      Vec3 a = toWorld.point(cornerOfSlot(s, 0)), b = toWorld.point(cornerOfSlot(s, 1)),
+           e = toWorld.point(cornerOfSlot(s, 2));
+      Vec3 cp = closestPointOnTriangle(c, a, b, e);
+      Vec3 off = cp - c;
+      double d2 = dot(off, off);
+      if (d2 < best || (bestSlot < 0 && d2 <= best)) {
+        best = d2;
+        bestSlot = s;
+        bestPoint = cp;
+      }
+    }
+  }
+  if (bestSlot < 0) return false;
+  hitTriangle = leafTriangle[bestSlot];
+  hitPoint = bestPoint;
+  return true;
+}
+
+bool CollisionMesh::collision(CollisionModel3D* other, int accuracyDepth, int maxProcessingTime,
+                              const float* otherTransform) {
+  clearResult();
+  auto* mesh = dynamic_cast<CollisionMesh*>(other);
+  if (!mesh || !ready() || !mesh->finalized || mesh->tree.empty()) return false;
+  Affine place = mesh->toWorld;
+  if (otherTransform) {
+    place = Affine::fromColumnMajor(otherTransform);
+    Affine unused;
+    if (!place.inverse(unused)) return false;
+  } else if (!mesh->placed) {
+    return false;
+  }
+  return meshAgainstMesh(*mesh, place);
+}
+
+bool CollisionMesh::meshAgainstMesh(const CollisionMesh& other, const Affine& otherToWorld) {
+  Affine rel = toModel.after(otherToWorld);  // other's model -> this model
+  BoxPairTest boxes(rel);
+  int stack[2 * kStack][2];
+  int top = 0;
+  stack[top][0] = 0;
+  stack[top][1] = 0;
+  ++top;
+  Vec3 mine[3], theirs[3];
+  while (top > 0) {
+    --top;
+    int ia = stack[top][0], ib = stack[top][1];
+    const AabbNode& a = tree.nodes[ia];
+    const AabbNode& b = other.tree.nodes[ib];
+    if (!boxes.overlap(a, b)) continue;
+    if (a.count > 0 && b.count > 0) {
+      for (int sb = b.index; sb < b.index + b.count; ++sb) {
+        for (int k = 0; k < 3; ++k) theirs[k] = rel.point(other.cornerOfSlot(sb, k));
+        for (int sa = a.index; sa < a.index + a.count; ++sa) {
+          for (int k = 0; k < 3; ++k) mine[k] = cornerOfSlot(sa, k);
+          Vec3 point;
+          if (trianglesIntersect(mine, theirs, point)) {
+            hitTriangle = leafTriangle[sa];
+            hitOtherTriangle = other.leafTriangle[sb];
+            hitOther = &other;
+            hitOtherToWorld = otherToWorld;
+            hitPoint = toWorld.point(point);
+            return true;
+          }
+        }
+      }
+      continue;
+    }
+    // Descend into the larger box (by half surface), or the one that is not a leaf.
+    bool splitA;
+    if (a.count > 0)
+      splitA = false;
+    else if (b.count > 0)
+      splitA = true;
+    else
+      splitA = (a.hi[0] - a.lo[0]) + (a.hi[1] - a.lo[1]) + (a.hi[2] - a.lo[2]) >=
+               (b.hi[0] - b.lo[0]) + (b.hi[1] - b.lo[1]) + (b.hi[2] - b.lo[2]);
+    if (splitA) {
+      stack[top][0] = a.index;
+      stack[top++][1] = ib;
+      stack[top][0] = ia + 1;
+      stack[top++][1] = ib;
+    } else {
+      stack[top][0] = ia;
+      stack[top++][1] = b.index;
+      stack[top][0] = ia;
+      stack[top++][1] = ib + 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace kit
