@@ -1,0 +1,86 @@
+// CollisionDetection: keeps the insect and the moving objects out of the level's
+// meshes. Builds kit models of world objects (placed once), of every animation
+// frame of moving objects (shared per model and scale) and their boxes, then
+// resolves the frame's contacts and marks world objects hiding the insect.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Camera.h"
+#include "CollisionModel3D.h"
+#include "D3Vector.h"
+#include "Debug.h"
+
+class SceneObject;
+
+class CollisionDetection {
+ public:
+  // Entries of a frame map: frames 0..199 have collision models.
+  static const int kFrameMapSize = 200;
+
+  const char* classname = "CollisionDetection";
+  float version = 1.0f;
+  Debug debug;
+
+  Camera* camera = nullptr;                                    // carries the player
+  std::vector<CollisionModel3D*> objectBoxes;                  // owned, parallel to dynamicObjects
+  std::vector<std::vector<CollisionModel3D*>> frameModelSets;  // owned, one per (model, scale)
+  std::vector<SceneObject*> dynamicObjects;
+  std::vector<CollisionModel3D*> worldModels;  // owned, parallel to worldModelObjects
+  std::vector<SceneObject*> worldModelObjects;
+  std::vector<int32_t> setIndex;                // per dynamic object: its frame model set
+  std::vector<std::vector<int32_t>> frameMaps;  // per set: frame number -> model in the set
+  SceneObject* player = nullptr;
+  float contactPoint[3] = {0, 0, 0};
+  float triangle[9] = {0};       // the colliding triangle, world coordinates
+  float otherTriangle[9] = {0};  // the kit's second triangle (unused)
+  float rayDirection[3] = {0, 0, 0};
+  float skin = 0.15f;         // distance kept between the player and a surface
+  float sphereShrink = 0.9f;  // factor on a moving object's collision-sphere radius
+  float viewRayDirection[3] = {0, 0, 0};
+  float viewRayOrigin[3] = {0, 0, 0};
+
+  // Empty lists.
+  CollisionDetection();
+  // Deletes every kit model.
+  ~CollisionDetection();
+  CollisionDetection(const CollisionDetection&) = delete;
+  CollisionDetection& operator=(const CollisionDetection&) = delete;
+
+  // Deletes every kit model and empties the lists; player, camera and skin stay.
+  void clear();
+  // Adds a fixed model of the object's frame 0 (triangles last to first if reverse).
+  void genWorldCollisionModel(SceneObject* object, bool reverse);
+  // Registers a moving object with its per-frame models (shared) and its box.
+  void genCollisionModel2(SceneObject* object);
+  // Adds the object's 12-triangle box and sets its safe position.
+  void genCollisionBox(SceneObject* object);
+  // Registers the player and the camera carrying it.
+  void genPlayerCollisionBox(SceneObject* player, Camera* camera);
+  // The player's step this frame: sub-stepped sphere tests against frozen creatures and
+  // the world, each contact pushing the player off the touched triangle.
+  void collidePlayerPerTriangle();
+  // Pushes the player off the triangle last reported by `model`, within `reach`.
+  void playerResponse(CollisionModel3D* model, float reach);
+  // Writes the player's position into out (3 floats) and returns out.
+  float* getPlayerSphere(float* out);
+  // Moving objects touching the world stop and return to their safe positions.
+  void collideObjectsWithWorld();
+  // Moving objects touching each other stop and return; then every safe position is
+  // refreshed.
+  void collideObjects();
+  // Marks the world objects that the segment origin + t * direction, t in [0, length],
+  // crosses (occludesCamera).
+  void checkIntersection(D3Vector* origin, D3Vector* direction, float length);
+
+ private:
+  // A kit model of one frame of the object's model at the object's scale, or null.
+  CollisionModel3D* frameModel(SceneObject* object, int frame, bool reverse);
+  // The model of the frame the object is frozen at, or null.
+  CollisionModel3D* frozenModel(size_t dynamicIndex);
+  // Sphere test of the player against one model, with the response; true on contact.
+  bool touchPlayer(CollisionModel3D* model, SceneObject* other);
+  void placePlayer(D3Vector p, bool alsoLast);
+  void refreshSafePositions();
+};
