@@ -157,6 +157,8 @@ class SceneObject {
   void performTranslation(double dt);
   // Advances the angles by dt when rotating, then applies them to the matrix.
   void performRotation(double dt);
+  // Advances the angles by dt when rotating, keeping each in [0, 360].
+  void advanceRotation(double dt);
 
   // Advances and draws the object; dt is the already scaled frame time in seconds.
   void render_glcmd(double dt);
