@@ -261,7 +261,9 @@ void LevelLoader::loadGameObject(std::string modelPath) {
       debug.ErrLog();
     }
     int32_t position = 0;
-    for (const std::string& line : lines) applyKey(&scratch, line, &position, false);
+    for (const std::string& line : lines)
+      if (applyKey(&scratch, line, &position, false) < 0 && !line.empty())
+        ignoredLines.push_back(path + ": " + line);
     definitionCache.push_back(scratch);
     found = &definitionCache.back();
   }
@@ -320,6 +322,7 @@ void LevelLoader::loadLogic(std::string line, short listType) {
   int key = applyKey(&current, line, &blockPosition, true);
   if (key < 0) {
     std::cout << "LoadLevel - LoadLogic: Unknown cmd" << std::endl;
+    ignoredLines.push_back(line);
     return;
   }
   if (key == KEY_MODEL) loadGameObject(current.model);

@@ -105,6 +105,9 @@ class LevelLoader {
   std::vector<obj2load> levelObjects;  // list type 0: map blocks
   std::vector<obj2load> textureList;   // list type 1: Data/Textures/texlist.txt
   std::vector<obj2load> modelList;     // list type 2: Data/Models/md2list.txt
+  // Non-empty lines of definitions and of map and list blocks that no key took
+  // (content checks; free text between blocks is allowed and not listed).
+  std::vector<std::string> ignoredLines;
 
   LevelLoader();
   ~LevelLoader();

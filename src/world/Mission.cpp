@@ -52,7 +52,8 @@ void appendIds(const std::vector<std::string>& pieces, std::vector<int32_t>* ids
   }
 }
 
-void applyGoal(const std::string& value, Objectives* o) {
+// Applies one OBJ= value; false when it names no goal or lacks its number.
+bool applyGoal(const std::string& value, Objectives* o) {
   std::vector<std::string> pieces = Util_Split(",", value);
   const std::string& goal = pieces[0];
   int32_t amount = 0;
@@ -62,7 +63,7 @@ void applyGoal(const std::string& value, Objectives* o) {
     o->locationsDone = false;
     o->hasObjectives = true;
   } else if (goal == "FINDITEM") {
-    if (pieces.size() < 2 || !readInt(pieces[1], &amount)) return;
+    if (pieces.size() < 2 || !readInt(pieces[1], &amount)) return false;
     o->findItem = true;
     o->itemCount = amount;
     o->itemsDone = false;
@@ -73,12 +74,15 @@ void applyGoal(const std::string& value, Objectives* o) {
     o->biteDone = false;
     o->hasObjectives = true;
   } else if (goal == "BLOOD") {
-    if (pieces.size() < 2 || !readInt(pieces[1], &amount)) return;
+    if (pieces.size() < 2 || !readInt(pieces[1], &amount)) return false;
     o->bloodGoal = true;
     o->bloodAmount = amount;
     o->bloodDone = false;
     o->hasObjectives = true;
+  } else {
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -118,6 +122,8 @@ void Mission::load_mis_logic(std::string line, std::string path) {
       inBlock = true;
       defaultMis(&current);
       current.file = path;
+    } else if (startsWith(line, "START")) {
+      ignoredLines.push_back(path + ": " + line);  // a record that does not open
     }
     return;
   }
@@ -141,7 +147,7 @@ void Mission::load_mis_logic(std::string line, std::string path) {
         current.lightSet = Util_Str2Int(value);
         break;
       case K_OBJ:
-        applyGoal(value, &current.objectives);
+        if (!applyGoal(value, &current.objectives)) ignoredLines.push_back(path + ": " + line);
         break;
       case K_NEXTLEVEL:
         current.nextLevel = value;
@@ -163,6 +169,7 @@ void Mission::load_mis_logic(std::string line, std::string path) {
     blockPosition = (k == K_OBJ || k == K_BRIEFING) ? k : k + 1;
     return;
   }
+  if (!line.empty()) ignoredLines.push_back(path + ": " + line);
 }
 
 void Mission::defaultMis(mis* m) {

@@ -37,6 +37,9 @@ class Mission {
   // records that had been read when it stopped (they come first in the list).
   std::vector<std::string> unreadEntries;
   size_t listedMissions = 0;
+  // Lines inside records that no key or goal took, and START lines with more on
+  // them that open nothing (content checks).
+  std::vector<std::string> ignoredLines;
 
   Mission();
   ~Mission();

@@ -316,6 +316,16 @@ TEST(DefinitionCache, MissingDefinitionGivesDefaultsAndIsReported) {
             std::string::npos);
 }
 
+TEST(LoadMap, IgnoredLinesAreCollectedForContentChecks) {
+  ScratchDir dir;
+  writeFile(kModel + ".ini", "MODEL=" + kModel + "\nSCALE=2\nNAME=late\n\n");
+  LevelLoader l;
+  Camera cam;
+  l.init(&cam);
+  feedBlock(l, "title\nSTART\nMODEL=" + kModel + "\nSCALE=1\nMODEL=again\nEND\n\nEND\n");
+  EXPECT_EQ(l.ignoredLines, (std::vector<std::string>{kModel + ".ini: NAME=late", "MODEL=again"}));
+}
+
 TEST(LoadMap, ListTypesAndMapFile) {
   ScratchDir dir;
   writeFile("Data/Textures/texlist.txt",
