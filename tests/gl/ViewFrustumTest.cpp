@@ -1,0 +1,239 @@
+// Culling on a real context: which objects each mode keeps, the far-to-near order of
+// blended objects, and the state the occlusion pass leaves behind.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Camera.h"
+#include "LevelLoader.h"
+#include "MD2Loader.h"
+#include "PushingSceneObject.h"
+#include "SceneObject.h"
+#include "TestSupport.h"
+#include "Texture.h"
+#include "ViewFrustum.h"
+
+namespace {
+
+// A small level: objects around a camera at (0, 2, 0) looking down -z.
+struct Level {
+  Camera camera{D3Vector(0, 2, 0), D3Vector(0, 0, -1), D3Vector(0, 1, 0)};
+  LevelLoader loader;
+  MD2Loader model;  // one 1 x 1 x 1 box, no file needed
+  Texture opaque, clear;
+  std::vector<std::unique_ptr<SceneObject>> owned;
+
+  Level() {
+    BoundingBox b;
+    b.maxX = b.maxY = b.maxZ = 0.5f;
+    b.minX = b.minY = b.minZ = -0.5f;
+    model.bboxes.push_back(b);
+    clear.transparent = true;
+  }
+
+  SceneObject* add(const std::string& name, D3Vector at, bool transparent, bool pushing,
+                   float size = 1.0f) {
+    SceneObject* o = pushing ? new PushingSceneObject() : new SceneObject();
+    owned.emplace_back(o);
+    o->init(&model, transparent ? &clear : &opaque, &at, size);
+    o->name = name;
+    o->isPushing = pushing;
+    loader.allObjects.push_back(o);
+    (transparent ? loader.transparentObjects : loader.opaqueObjects).push_back(o);
+    return o;
+  }
+
+  // The view of the frame: projection, then the camera's look-at.
+  void view() {
+    glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, 640.0 / 480.0, 0.1, 500);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    camera.render();
+  }
+
+  void newFrame() {
+    loader.visibleOpaqueObjects.clear();
+    loader.visibleTransparentObjects.clear();
+    loader.fadedObjects.clear();
+  }
+};
+
+std::vector<std::string> names(const std::vector<SceneObject*>& list) {
+  std::vector<std::string> out;
+  for (SceneObject* o : list) out.push_back(o->name);
+  return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The room of the culling rules: furniture, a creature and a plant behind the eye;
+// a table, two glasses, a wall with a box hidden behind it, and a box off to the side
+// in front.
+void furnish(Level& level) {
+  level.add("chair", D3Vector(0, 0, 5), false, false);
+  level.add("human", D3Vector(0, 0, 6), false, true);
+  level.add("plant", D3Vector(0, 2, 4), true, false);
+  level.add("table", D3Vector(0, 0, -10), false, false);
+  level.add("glass5", D3Vector(0, 2, -5), true, false);
+  level.add("glass9", D3Vector(0, 2, -9), true, false);
+  level.add("wall", D3Vector(0, 2, -20), false, false, 30.0f);
+  level.add("hidden", D3Vector(0, 2, -60), false, false);
+  level.add("aside", D3Vector(200, 2, -10), false, false);
+  for (SceneObject* o : level.loader.allObjects) o->render_boundingBox_OC(false, true);
+}
+
+TEST(ViewFrustum, EachModeKeepsItsObjectsAndSortsFarToNear) {
+  ScratchDir dir;
+  struct Case {
+    int mode;
+    std::vector<std::string> opaque;       // any order
+    std::vector<std::string> transparent;  // drawing order
+  } cases[] = {
+      {1, {"aside", "chair", "hidden", "table", "wall"}, {"glass9", "glass5"}},
+      {-1, {"aside", "chair", "hidden", "human", "table", "wall"}, {"glass9", "glass5", "plant"}},
+      {5, {"aside", "chair", "hidden", "human", "table", "wall"}, {"glass9", "glass5", "plant"}},
+      {0, {"hidden", "table", "wall"}, {"glass9", "glass5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Level level;
+    furnish(level);
+    // Names taken before the pass, so its own queries never start at 1.
+    GLuint taken[7];
+    glGenQueries(7, taken);
+    ViewFrustum vf;
+    vf.init(&level.camera, &level.loader);
+    EXPECT_TRUE(vf.useBoxLists);
+    level.view();
+    level.newFrame();
+    vf.culling(c.mode, 12.5f);
+    vf.depthSort();
+    EXPECT_EQ(vf.cullDistance, 12.5f);
+    EXPECT_EQ(sorted(names(level.loader.visibleOpaqueObjects)), sorted(c.opaque));
+    EXPECT_EQ(names(level.loader.visibleTransparentObjects), c.transparent);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteQueries(7, taken);
+  }
+}
+
+TEST(ViewFrustum, DepthIsTheDistanceAlongTheViewFromTheRightEye) {
+  ScratchDir dir;
+  // Third person: the eye sits 4 units behind the insect; depth culling measures from
+  // there, the other modes from the insect itself.
+  struct Case {
+    int mode;
+    float depth;
+    bool drawnInZ;
+  } cases[] = {{1, 7.0f, true}, {-1, 3.0f, true}, {0, 3.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Level level;
+    level.camera.setThirdPersonView(true, 4.0f);
+    SceneObject* glass = level.add("glass", D3Vector(0, 2, -3), true, false);
+    // A creature between the eye and the insect is in front of the eye.
+    SceneObject* human = level.add("human", D3Vector(0, 2, 2), false, true);
+    for (SceneObject* o : level.loader.allObjects) o->render_boundingBox_OC(false, true);
+    ViewFrustum vf;
+    vf.init(&level.camera, &level.loader);
+    level.view();
+    level.newFrame();
+    vf.culling(c.mode, 0);
+    EXPECT_NEAR(glass->depth, c.depth, 1e-4);
+    if (c.mode == 1) {
+      EXPECT_NEAR(human->depth, 2.0f, 1e-4);
+      EXPECT_EQ(names(level.loader.visibleOpaqueObjects), std::vector<std::string>{"human"});
+    }
+  }
+}
+
+TEST(ViewFrustum, DepthCullingSkipsAnObjectWithoutADepth) {
+  ScratchDir dir;
+  Level level;
+  level.add("lost", D3Vector(NAN, 0, 0), false, false);
+  level.add("room", D3Vector(0, 0, -3), false, false);
+  ViewFrustum vf;
+  vf.init(&level.camera, &level.loader);
+  vf.culling(1, 0);
+  EXPECT_EQ(names(level.loader.visibleOpaqueObjects), std::vector<std::string>{"room"});
+}
+
+TEST(ViewFrustum, OcclusionPassRestoresStateAndClearsDepthEvenWithoutObjects) {
+  ScratchDir dir;
+  struct Case {
+    bool withObjects;
+  } cases[] = {{false}, {true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withObjects);
+    Level level;
+    if (c.withObjects) furnish(level);
+    ViewFrustum vf;
+    vf.init(&level.camera, &level.loader);
+    level.view();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glFrontFace(GL_CW);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Something in the depth buffer that the pass must clear.
+    glDisable(GL_CULL_FACE);
+    glBegin(GL_QUADS);
+    glVertex3f(-1, 1, -3);
+    glVertex3f(1, 1, -3);
+    glVertex3f(1, 3, -3);
+    glVertex3f(-1, 3, -3);
+    glEnd();
+    glEnable(GL_CULL_FACE);
+    level.newFrame();
+    vf.culling(0, 0);
+
+    float depth = 0;
+    glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_FLOAT_EQ(depth, 1.0f);
+    GLint viewport[4], func, front;
+    GLboolean mask[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+    EXPECT_EQ(func, GL_LESS);
+    EXPECT_EQ(front, GL_CW);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    for (GLboolean m : mask) EXPECT_TRUE(m);
+    EXPECT_EQ(level.loader.visibleOpaqueObjects.empty(), !c.withObjects);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+  }
+}
+
+TEST(ViewFrustum, FadedObjectsAreSortedFarToNearToo) {
+  ScratchDir dir;
+  Level level;
+  for (float d : {1.0f, 7.0f, 3.0f}) {
+    SceneObject* o = level.add(std::to_string(int(d)), D3Vector(0, 0, -d), false, false);
+    o->depth = d;
+    level.loader.fadedObjects.push_back(o);
+  }
+  ViewFrustum vf;
+  vf.init(&level.camera, &level.loader);
+  vf.depthSort();
+  EXPECT_EQ(names(level.loader.fadedObjects), (std::vector<std::string>{"7", "3", "1"}));
+}
+
+}  // namespace
