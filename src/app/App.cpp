@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 
 #include "Camera.h"
+#include "Controls.h"
 #include "Debug.h"
 #include "PerfCounter.h"
 #include "Platform.h"
@@ -12,17 +13,21 @@ const char* title = "Zirpel Trox";
 int wwidth = 640;
 int wheight = 480;
 Camera cam;
+Controls class_controls(wwidth, wheight, &cam);
 PerfCounter counti;
 Debug debug;
 
 namespace {
-void keyboard(unsigned char key, int x, int y) {}
-void keyboardUp(unsigned char key, int x, int y) {}
-void arrow_keys(int key, int x, int y) {}
-void arrow_keysUp(int key, int x, int y) {}
-void mouse(int button, int state, int x, int y) {}
-void mouse_motion(int x, int y) {}
-void passive_movement(int x, int y) {}
+// GLUT input callbacks: each hands its event unchanged to the controls.
+void keyboard(unsigned char key, int x, int y) { class_controls.keyboard(key, x, y); }
+void keyboardUp(unsigned char key, int x, int y) { class_controls.keyboardUp(key, x, y); }
+void arrow_keys(int key, int x, int y) { class_controls.arrow_keys(key, x, y); }
+void arrow_keysUp(int key, int x, int y) { class_controls.arrow_keysUp(key, x, y); }
+void mouse(int button, int state, int x, int y) {
+  class_controls.mouse_button(button, state, x, y);
+}
+void mouse_motion(int x, int y) { class_controls.mouse_movement(x, y); }
+void passive_movement(int x, int y) { class_controls.passive_mouse_movement(x, y); }
 }  // namespace
 
 int App::run(int argc, char** argv) {
@@ -68,14 +73,20 @@ void App::reshape(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 10000.0);
+  gluPerspective(class_controls.getPerspective(), static_cast<double>(width) / height, 0.1,
+                 10000.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
 void App::idlefunc() {
-  counti.getTime();
+  const double dt = counti.getTime();
+  class_controls.idlefunc(dt);
   counti.startCount();
+  if (class_controls.getReshape()) {
+    reshape(Platform::windowWidth(), Platform::windowHeight());
+    class_controls.setReshape(false);
+  }
   glGetError();
   glutPostRedisplay();
 }

@@ -10,6 +10,7 @@ bool ready = false;
 int headlessWidth = 640;
 int headlessHeight = 480;
 int headlessModifiers = 0;
+const char* lastTitle = "";
 }  // namespace
 
 int Platform::elapsedMs() {
@@ -54,8 +55,20 @@ void Platform::fullScreen() {
 }
 
 void Platform::reshapeWindow(int width, int height) {
-  if (ready) glutReshapeWindow(width, height);
+  if (ready) {
+    glutReshapeWindow(width, height);
+  } else {
+    headlessWidth = width;
+    headlessHeight = height;
+  }
 }
+
+void Platform::setWindowTitle(const char* title) {
+  lastTitle = title;
+  if (ready) glutSetWindowTitle(title);
+}
+
+const char* Platform::windowTitle() { return lastTitle; }
 
 void Platform::postRedisplay() {
   if (ready) glutPostRedisplay();

@@ -32,5 +32,8 @@ class Platform {
   static void setCursor(int cursor);
   static void fullScreen();
   static void reshapeWindow(int width, int height);
+  // Window title; the last title set is kept for headless checks.
+  static void setWindowTitle(const char* title);
+  static const char* windowTitle();
   static void postRedisplay();
 };
