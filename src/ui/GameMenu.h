@@ -172,7 +172,7 @@ class GameMenu {
   void endScreen();
   // Darkened full-window quad under an overlay's text.
   void drawOverlay(float r, float g, float b);
-  // Draws the start of a list screen's rows and MAIN MENU; rowText gives entry j's text.
+  // Draws a list screen's visible window of entries and MAIN MENU below it.
   void drawList(int count, float referenceWidth, int screen);
   // Consumes a list screen's confirmation; returns true when a choice was made.
   void handleListChoice(int screen);
@@ -182,7 +182,8 @@ class GameMenu {
   void setUpLevel(int lightSet);
   void simulate();
   void drawLevel();
-  void drawReflection(SceneObject* floor);
+  // One stencil-mirrored floor; only the first floor's pass advances time.
+  void drawReflection(SceneObject* floor, float strength, bool advance);
   void drawOverlays();
   void drawEditorHUD();
   // Time step of one object: the player runs on its own bullet-time factor.

@@ -1,0 +1,474 @@
+// GameMenu level frame: loading one object per frame behind the progress bar,
+// the level set-up, then each frame the bullet-time budget, creatures, player,
+// collisions, sky, culling, reflections, the objects, post-processing, overlays,
+// HUD and messages. The same loop runs a level opened in the editor.
+#include <GL/freeglut.h>
+
+#include "Camera.h"
+#include "Controls.h"
+#include "Effects.h"
+#include "GameMenu.h"
+#include "LevelLoader.h"
+#include "Light.h"
+#include "MD2Loader.h"
+#include "Menu.h"
+#include "Mission.h"
+#include "MissionLogic.h"
+#include "PushingSceneObject.h"
+#include "SceneObject.h"
+#include "Sound.h"
+#include "Texture.h"
+#include "Util.h"
+
+void GameMenu::loadLevel(std::string map, int lightSet) {
+  LevelLoader* l = levelLoader;
+  renderedCount = 0;
+  l->fadedObjects.clear();
+  l->visibleOpaqueObjects.clear();
+  l->visibleTransparentObjects.clear();
+
+  MissionLogic* ml = mission->logic;
+  if (levelLoaded && hasPlayer()) {
+    SceneObject* player = l->players[0];
+    if (!(ml && ml->sound && ml->sound->isPlaying())) {
+      if (player->sound.loopPaused()) player->sound.endLoopPause();
+      Sound::setPlaybackSpeed(controls->getPlayerBulletTime());
+    } else {
+      if (player->sound.isLooping()) player->sound.pauseLooping();
+      ml->sound->setThisPlaybackSpeed(1.0f);
+    }
+  }
+
+  if (!levelLoaded) {
+    if (levelRunning) {
+      if (!mapParsed) {
+        l->load_map(map, 0);
+        mapParsed = true;
+      }
+      objectsTotal = static_cast<int>(l->levelObjects.size());
+      if (objectsTotal > 0 && loadIndex < objectsTotal) {
+        obj2load* record = &l->levelObjects[loadIndex];
+        SceneObject* object = l->load(record);
+        if (object) {
+          if (object->model) object->model->drawMat(false, true);
+          object->render_boundingBox_OC(false, true);
+          if (record->isPlayer) {
+            camera->setPosition(object->getPosition());
+            controls->ctrlModel(object);
+            selectedObject = loadIndex;
+          }
+        }
+      }
+      loadIndex += 1;
+      // An empty level counts as fully loaded.
+      loadProgress = objectsTotal > 0 ? static_cast<float>(loadIndex) / objectsTotal : 1.0f;
+      if (loadIndex >= objectsTotal) setUpLevel(lightSet);
+    }
+    if (!levelLoaded) showLoadScreen();
+  }
+
+  if (levelLoaded) simulate();
+  camera->render();
+  if (!levelLoaded) return;
+  drawLevel();
+  drawOverlays();
+}
+
+void GameMenu::setUpLevel(int lightSet) {
+  LevelLoader* l = levelLoader;
+  MissionLogic* ml = mission->logic;
+  Texture::ChangeFilter(2);
+  delete helpMenu;
+  helpMenu = new Menu(GLUT_BITMAP_HELVETICA_12, 12);
+  missionStatus = -1;
+  gameOverShown = false;
+  successShown = false;
+  briefingPending = !editingLevel;
+  if (!editingLevel) {
+    collisionsOn = true;
+  } else {
+    delete editorTextMenu;
+    editorTextMenu = new Menu(GLUT_BITMAP_HELVETICA_12, 12);
+    textMenu->createMenu();
+    collisionsOn = false;
+  }
+  SceneObject* player = hasPlayer() ? l->players[0] : nullptr;
+  // Every set-up hands the new lists over, so no list points into a released level.
+  gameLogic.init(camera, l->worldPushingObjects, player);
+  gameLogic.setHumans(l->otherPushingObjects);
+  gameLogic.missionLogic = editingLevel ? nullptr : ml;
+  if (!editingLevel && ml) {
+    ml->loader = l;
+    ml->camera = camera;
+    ml->objectives = mission->missions[missionIndex].objectives;
+    ml->messages.clear();
+    bulletTimeUsed = 0.0;
+    bulletTimeBudget = 8.0;
+    hurryShown = false;
+  }
+  if (collisionsOn) initCD();
+  frustum.init(camera, l);
+  delete light;
+  light = new Light();
+  light->init(lightSet);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  if (controls->getCtrlMode() == 3) controls->setCtrlMode(1);
+  loadIndex = 0;
+  deleteRequested = false;
+  mapParsed = false;
+  levelLoaded = true;
+  delete effects;
+  effects = new Effects();
+  effects->fx_init_skyplane("Data/Textures/sky.jpg", "Data/Textures/green.jpg");
+  effects->fx_setup_r2t();
+  if (ml) {
+    delete ml->sound;
+    ml->sound = new Sound();
+    ml->sound->setMaxGain(0.5f);
+    ml->sound->loadSound("Data/Sounds/status/ZTrox_victory_stereo.wav", "victory");
+    ml->sound->loadSound("Data/Sounds/status/dying_stereo_nnnn.wav", "die");
+  }
+  if (player) player->sound.setMaxGain(0.5f);
+}
+
+void GameMenu::simulate() {
+  LevelLoader* l = levelLoader;
+  MissionLogic* ml = mission->logic;
+  // One reading of the factor for the whole frame.
+  float b = controls->getBulletTime();
+  if (!editingLevel) {
+    if (b == 1.0f || controls->paused) {
+      if (bulletTimeUsed > 0) bulletTimeUsed -= 0.5 * frameTime;
+      if (bulletTimeUsed < bulletTimeBudget - 3) hurryShown = false;
+      if (effects && effects->motionBlur) effects->fx_set_motionblur(false);
+    } else {
+      bulletTimeUsed += frameTime;
+      if (effects && !effects->motionBlur) effects->fx_set_motionblur(true);
+      if (bulletTimeUsed > bulletTimeBudget - 3 && !hurryShown) {
+        messageMenu->addMessage("Hurry up!");
+        hurryShown = true;
+      }
+      if (bulletTimeUsed > bulletTimeBudget) {
+        controls->bulletTime = false;
+        if (effects) effects->fx_set_motionblur(false);
+        hurryShown = false;
+      }
+    }
+    if (ml) {
+      ml->bulletTime = (b != 1.0f);
+      ml->setTime(frameTime);
+    }
+  }
+  if (controls->playerMode && !l->allObjects.empty()) {
+    gameLogic.bulletTimeActive = (b != 1.0f);
+    gameLogic.pushingForce(scaledFrameTime);
+    gameLogic.followPlayer();
+    gameLogic.auditoryReaction();
+    for (PushingSceneObject* p : l->pushingObjects) gameLogic.enteredBBoxML(p);
+    controls->updatePlayer();
+  }
+  if (collisionsOn) doCD();
+}
+
+void GameMenu::drawLevel() {
+  LevelLoader* l = levelLoader;
+  MissionLogic* ml = mission->logic;
+  D3Vector eye = camera->get3rdPersonPosition();
+  effects->fx_draw_skyplane(&eye, scaledFrameTime);
+  frustum.culling(editingLevel ? 1 : visibilityMode, controls->camDistance);
+  if (effects->fadeOccluders) {
+    D3Vector view = camera->getViewVector();
+    collision.checkIntersection(&eye, &view, controls->camDistance);
+    for (auto* list : {&l->visibleOpaqueObjects, &l->visibleTransparentObjects}) {
+      for (SceneObject* o : *list) {
+        if (o->occludesCamera && !o->isPlayer) l->fadedObjects.push_back(o);
+        if (effects->reflectionsEnabled && o->reflection.enabled && !o->occludesCamera)
+          effects->fx_add_reflection(true, o, o->reflection.strength);
+      }
+    }
+  }
+  frustum.depthSort();
+  if (effects->reflectionsFound && effects->reflectionsEnabled && !effects->reflectors.empty()) {
+    // Only the first floor's mirrored pass advances time, so floors never speed the world up.
+    std::vector<SceneObject*> floors = effects->reflectors;
+    std::vector<float> strengths = effects->reflectorStrengths;
+    for (size_t i = 0; i < floors.size(); ++i)
+      drawReflection(floors[i], i < strengths.size() ? strengths[i] : 0.6f, i == 0);
+    effects->fx_add_reflection(false, nullptr, 0.0f);
+  } else {
+    light->draw();
+    renderObjects(-1);
+  }
+  bool sick = ml && ml->sick;
+  if (effects->motionBlur || sick) effects->fx_check_vf();
+  if (effects->motionBlur) effects->fx_motionblur(0.9f);
+  if (effects->motionBlur || sick) {
+    effects->fx_capture_scene(true);
+    effects->fx_draw_scene();
+  }
+  if (sick) {
+    effects->fx_blur(ml->sicknessLevel, 0);
+    ml->sick = false;
+    ml->sicknessLevel = 1;
+  }
+}
+
+void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {
+  LevelLoader* l = levelLoader;
+  double step = advance ? 1.0 : 0.0;
+  auto stepOf = [&](SceneObject* o) { return timeStepOf(o) * step; };
+  bool forced = !floor->backfaceCulling;
+  if (forced) floor->backfaceCulling = true;
+
+  // Mark the floor in the stencil buffer.
+  glDisable(GL_DEPTH_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+  glStencilFunc(GL_ALWAYS, 1, 1);
+  floor->render_glcmd(scaledFrameTime * step);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glStencilFunc(GL_EQUAL, 1, 1);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+
+  // The scene mirrored about y = 0, inside the marked area.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glEnable(GL_NORMALIZE);
+  glCullFace(GL_FRONT);
+  glPushMatrix();
+  glScalef(1.0f, -1.0f, 1.0f);
+  light->draw();
+  for (SceneObject* o : l->visibleOpaqueObjects) {
+    if (o->occludesCamera || o->id == floor->id) continue;
+    o->render_glcmd(stepOf(o));
+    ++renderedCount;
+  }
+  glEnable(GL_BLEND);
+  for (SceneObject* o : l->visibleTransparentObjects) {
+    if (o->occludesCamera || o->id == floor->id) continue;
+    o->render_glcmd(stepOf(o));
+    ++renderedCount;
+  }
+  glDisable(GL_BLEND);
+  if (effects->fadeOccluders) {
+    effects->fx_blend_in(true, frameTime * 0.3f * step, 0.4f);
+    if (l->fadedObjects.empty()) effects->fadeAlpha = 1.0f;
+  }
+  for (SceneObject* o : l->fadedObjects) {
+    if (o->id == floor->id) continue;
+    o->render_glcmd(scaledFrameTime * step);
+    ++renderedCount;
+  }
+  if (effects->fadeOccluders) effects->fx_blend_in(false, 1.0f, 1.0f);
+  glPopMatrix();
+  glDisable(GL_NORMALIZE);
+  glCullFace(GL_BACK);
+  glPopAttrib();
+  glDisable(GL_STENCIL_TEST);
+
+  // The floor laid translucent over its reflection, then its underside.
+  light->draw();
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glEnable(GL_BLEND);
+  glBlendColor(1.0f, 1.0f, 1.0f, strength);
+  glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+  floor->render_glcmd(0);
+  glDisable(GL_BLEND);
+  glPopAttrib();
+  glFrontFace(GL_CCW);
+  floor->render_glcmd(0);
+  glFrontFace(GL_CW);
+  if (forced) floor->backfaceCulling = false;
+
+  // The real scene; animations already advanced in the mirrored pass.
+  for (SceneObject* o : l->visibleOpaqueObjects) {
+    if (o->occludesCamera || o == floor) continue;
+    o->render_glcmd(0);
+    ++renderedCount;
+  }
+  if (transparencyOn) glEnable(GL_BLEND);
+  for (SceneObject* o : l->visibleTransparentObjects) {
+    if (o->occludesCamera || o == floor) continue;
+    o->render_glcmd(0);
+    ++renderedCount;
+  }
+  if (transparencyOn) glDisable(GL_BLEND);
+  // The fade already stepped in the mirrored pass of this frame.
+  if (effects->fadeOccluders) {
+    effects->fx_blend_in(true, 0.0f, 0.4f);
+    if (l->fadedObjects.empty()) effects->fadeAlpha = 1.0f;
+  }
+  for (SceneObject* o : l->fadedObjects) {
+    o->render_glcmd(0);
+    ++renderedCount;
+  }
+  if (effects->fadeOccluders) effects->fx_blend_in(false, 1.0f, 1.0f);
+  renderObjects(3);
+}
+
+void GameMenu::renderObjects(int pass) {
+  LevelLoader* l = levelLoader;
+  if (pass == -1) {
+    for (int p = 0; p <= 3; ++p) renderObjects(p);
+    return;
+  }
+  switch (pass) {
+    case 0:
+      for (SceneObject* o : l->visibleOpaqueObjects) {
+        if (o->occludesCamera) continue;
+        o->render_glcmd(timeStepOf(o));
+        ++renderedCount;
+      }
+      break;
+    case 1:
+      if (transparencyOn) glEnable(GL_BLEND);
+      for (SceneObject* o : l->visibleTransparentObjects) {
+        if (o->occludesCamera) continue;
+        o->render_glcmd(timeStepOf(o));
+        ++renderedCount;
+      }
+      if (transparencyOn) glDisable(GL_BLEND);
+      break;
+    case 2: {
+      bool fade = effects && effects->fadeOccluders;
+      if (fade) {
+        effects->fx_blend_in(true, frameTime * 0.3f, 0.4f);
+        if (l->fadedObjects.empty()) effects->fadeAlpha = 1.0f;
+      }
+      for (SceneObject* o : l->fadedObjects) {
+        o->render_glcmd(scaledFrameTime);
+        ++renderedCount;
+      }
+      if (fade) effects->fx_blend_in(false, 1.0f, 1.0f);
+      break;
+    }
+    case 3:
+      if (controls->showForceBoxes && editingLevel)
+        for (PushingSceneObject* p : l->pushingObjects) p->renderForceBox(0, 0.5f, 0.5f, 0.3f);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameMenu::initCD() {
+  LevelLoader* l = levelLoader;
+  for (SceneObject* o : l->worldObjects)
+    if (!o->isPlayer && o->creatureKind != 2) collision.genWorldCollisionModel(o, false);
+  for (SceneObject* o : l->nonWorldObjects) {
+    if (o->isPlayer) continue;
+    collision.genCollisionModel2(o);
+    o->setCollisionMode(0, 1);
+  }
+  if (hasPlayer()) collision.genPlayerCollisionBox(l->players[0], camera);
+}
+
+void GameMenu::doCD() {
+  LevelLoader* l = levelLoader;
+  if (!l->nonWorldObjects.empty() && !l->worldObjects.empty()) collision.collideObjectsWithWorld();
+  if (l->nonWorldObjects.size() > 1) collision.collideObjects();
+  if (hasPlayer()) {
+    collision.collidePlayerPerTriangle();
+    SceneObject* player = l->players[0];
+    D3Vector p = player->getPosition();
+    if (p.y < 0.15f) {
+      p.y = 0.15f;
+      player->setPosition(p, false);
+    }
+  }
+}
+
+void GameMenu::clearCD() { collision.clear(); }
+
+void GameMenu::setRenderMode(int mode) {
+  for (SceneObject* o : levelLoader->allObjects)
+    if (o->model) o->model->setRenderMode(mode);
+  renderMode = mode;
+}
+
+void GameMenu::drawOverlays() {
+  LevelLoader* l = levelLoader;
+  MissionLogic* ml = mission->logic;
+  if (briefingPending) {
+    controls->doPause(true);
+    if (!editingLevel) controls->setCtrlMode(3);
+    showBriefing();
+    camera->setThirdPersonView(true, controls->camDistance);
+    if (!briefingPending) {
+      controls->doPause(false);
+      if (!editingLevel) controls->setCtrlMode(1);
+      messageMenu->addMessage("*To suck blood go into ZirpelTime and hit the object*");
+      enterPressed = false;
+    }
+  }
+  if (!editingLevel && !l->allObjects.empty() && ml) {
+    missionStatus = ml->checkMissionStatus();
+    if (missionStatus == 0 || missionStatus == 1) {
+      bool& shown = missionStatus == 0 ? gameOverShown : successShown;
+      if (!shown) screenInitialised = false;
+      controls->doPause(true);
+      controls->setCtrlMode(3);
+      if (missionStatus == 0)
+        showGameOver();
+      else
+        showSuccess();
+      // A choice that released the level ends this frame here.
+      if (!levelLoaded || state != 6) return;
+      camera->setThirdPersonView(true, controls->camDistance);
+    }
+  }
+  if (controls->paused && missionStatus == -1 && !briefingPending) {
+    showPause();
+    if (!levelLoaded || state != 6) return;
+    camera->setThirdPersonView(true, controls->camDistance);
+  }
+  if (!editingLevel && hasPlayer() && ml)
+    textMenu->showHUD(l->players[0]->blood, ml->objectives.bloodAmount,
+                      static_cast<float>(bulletTimeUsed), static_cast<float>(bulletTimeBudget));
+  if (helpShown) showHelp();
+  if (editingLevel && !l->allObjects.empty() && hasPlayer()) drawEditorHUD();
+  if (messagesOn) {
+    if (ml) {
+      for (const std::string& m : ml->messages) messageMenu->addMessage(m);
+      ml->messages.clear();
+    }
+    messageMenu->removeMessage(3000);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    messageMenu->showMessage();
+  }
+  if (deleteRequested) {
+    delObj();
+    deleteRequested = false;
+  }
+}
+
+void GameMenu::drawEditorHUD() {
+  if (!editorTextMenu) return;
+  SceneObject* o = levelLoader->players[0];
+  D3Vector p = o->getPosition();
+  D3Vector c = camera->getPosition();
+  float rot = o->model ? o->model->modelRotation : 0.0f;
+  std::string texture = o->texture ? o->texture->name : "";
+  auto xyz = [](D3Vector v) {
+    return Util_2Str(v.x) + " / " + Util_2Str(v.y) + " / " + Util_2Str(v.z);
+  };
+  std::string lines[] = {
+      "Selected Object: " + o->name,
+      "Selected Texture: " + texture,
+      "Rotation(Model/Unqiue): " + Util_2Str(rot) + " / " + Util_2Str(o->rotOnceY),
+      "Scale: " + Util_2Str(o->scale),
+      "Cam Distance: " + Util_2Str(controls->camDistance),
+      "Pers Angle: " + Util_2Str(controls->getPerspective()),
+      std::string("Forces/Bullettime Enabled: ") + (controls->playerMode ? "on" : "off") + " / " +
+          (controls->getBulletTime() != 1.0f ? "on" : "off"),
+      "Rendered Objects: " + Util_2Str(renderedCount) + " / " +
+          Util_2Str(levelLoader->allObjects.size()),
+      "Control Mode: " + Controls::modeName(controls->getCtrlMode()),
+      "Object Position: " + xyz(p),
+      "Cam Position: " + xyz(c)};
+  const int ys[] = {60, 75, 90, 105, 135, 150, 165, 180, 195, 210, 225};
+  glColor3f(1.0f, 1.0f, 1.0f);
+  for (int i = 0; i < 11; ++i) editorTextMenu->renderBitmapString(60, ys[i], lines[i], false);
+}

@@ -1,0 +1,495 @@
+// The real GameMenu on a real window: screens read back as pixels, the state
+// table with its clean-ups, unlocking on success, loading one object per frame
+// and the bullet-time budget on the scripted clock. Content is written into a
+// scratch folder; models that do not exist load as empty models.
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Camera.h"
+#include "Controls.h"
+#include "GameMenu.h"
+#include "LevelLoader.h"
+#include "Menu.h"
+#include "Mission.h"
+#include "MissionLogic.h"
+#include "Platform.h"
+#include "SceneObject.h"
+#include "TestSupport.h"
+
+namespace {
+
+const char* kMission1 =
+    "START\nNAME=LEVEL 1\nMAP=Data/Level/three.txt\nLIGHTSET=-1\nOBJ=BLOOD,50\n"
+    "NEXTLEVEL=Data/Mission/m2.txt\nCAMPAIGN=ZIRPEL TROX\nUNLOCKED\nBRIEFING=Bite a human.\nEND\n";
+const char* kMission2 =
+    "START\nNAME=LEVEL 2\nMAP=Data/Level/three.txt\nLIGHTSET=0\nOBJ=BLOOD,50\n"
+    "NEXTLEVEL=Data/Mission/m3.txt\nCAMPAIGN=ZIRPEL TROX\nEND\n";
+const char* kMission3 =
+    "START\nNAME=LEVEL 3\nMAP=Data/Level/empty.txt\nLIGHTSET=1\nOBJ=BLOOD,50\n"
+    "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n";
+const char* kThreeObjects =
+    "START\nMODEL=Data/Models/room.md2\nTEXTURE=Data/Textures/room.png\nPOSITION=0,0,0\nEND\n"
+    "START\nMODEL=Data/Models/insect.md2\nTEXTURE=Data/Textures/insect.png\nISPLAYER\n"
+    "POSITION=1,2,3\nEND\n"
+    "START\nMODEL=Data/Models/chair.md2\nTEXTURE=Data/Textures/chair.png\nPOSITION=4,0,4\nEND\n";
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+// Pixel at window coordinates measured from the top-left corner.
+Rgb pixel(int x, int yTop) {
+  unsigned char p[3];
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, Platform::windowHeight() - 1 - yTop, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+  return {p[0], p[1], p[2]};
+}
+
+// Inked pixels (differing from the background) of a band of rows above a baseline.
+struct Ink {
+  int left = -1, right = -1, count = 0;
+  std::vector<Rgb> colours;
+};
+
+Ink inkOnBaseline(int baseline, Rgb background, int height = 14) {
+  int w = Platform::windowWidth(), h = Platform::windowHeight();
+  std::vector<unsigned char> rows(static_cast<size_t>(w) * height * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Rows baseline-height+1 .. baseline (top coordinates).
+  glReadPixels(0, h - 1 - baseline, w, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  Ink ink;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &rows[(static_cast<size_t>(y) * w + x) * 3];
+      Rgb c{p[0], p[1], p[2]};
+      if (c == background) continue;
+      if (ink.left < 0 || x < ink.left) ink.left = x;
+      ink.right = std::max(ink.right, x);
+      ++ink.count;
+      if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end())
+        ink.colours.push_back(c);
+    }
+  return ink;
+}
+
+class GameMenuGl : public ::testing::Test {
+ protected:
+  ScratchDir scratch;
+  Camera cam;
+  Controls ctrl{640, 480, &cam};
+  Menu text;
+  GameMenu gm;
+
+  void SetUp() override {
+    writeFile("Data/Mission/mislist.txt",
+              "Data/Mission/m1.txt\nData/Mission/m2.txt\nData/Mission/m3.txt");
+    writeFile("Data/Mission/m1.txt", kMission1);
+    writeFile("Data/Mission/m2.txt", kMission2);
+    writeFile("Data/Mission/m3.txt", kMission3);
+    writeFile("Data/Level/three.txt", kThreeObjects);
+    writeFile("Data/Level/empty.txt", "");
+    Platform::setTime(1000);
+    glutReshapeWindow(640, 480);
+    glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 640.0 / 480.0, 0.1, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    gm.Init(&cam, &ctrl, &text);
+    Menu::gm = &gm;
+    ctrl.ctrlMenu(&gm);
+  }
+  void TearDown() override {
+    Menu::gm = nullptr;
+    Platform::setClock({});
+  }
+
+  // One displayed frame as the display callback draws it, 40 ms after the last.
+  void frame(int ms = 40) {
+    Platform::advance(ms);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_CULL_FACE);
+    glPushMatrix();
+    gm.showGameMenu();
+    glPopMatrix();
+  }
+  void choose(int item) {
+    gm.selectedItem = item;
+    gm.enterMenuItem();
+    frame();
+  }
+  // Plays the first mission until its level is set up.
+  void enterLevel() {
+    frame();
+    choose(1);  // START GAME
+    frame();    // list set-up
+    choose(1);  // LEVEL 1
+    for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+    ASSERT_TRUE(gm.levelLoaded);
+  }
+};
+
+TEST_F(GameMenuGl, StartScreenPlacesFiveItemsAndHighlightsTheSelection) {
+  frame();  // set-up: white clear colour
+  gm.selectedItem = 3;
+  frame();
+  const Rgb white{255, 255, 255}, black{0, 0, 0}, red{153, 0, 0};
+  int x = 320 - static_cast<int>(text.returnBitmapWidth("START DEMO")) / 2;
+  for (int i = 0; i < 5; ++i) {
+    Ink ink = inkOnBaseline(240 + 40 * i, white);
+    ASSERT_GT(ink.count, 20) << "item " << i + 1;
+    EXPECT_NEAR(ink.left, x, 2) << "item " << i + 1;
+    ASSERT_EQ(ink.colours.size(), 1u) << "item " << i + 1;
+    EXPECT_EQ(ink.colours[0], i + 1 == 3 ? red : black) << "item " << i + 1;
+  }
+  // Nothing between the rows.
+  EXPECT_EQ(inkOnBaseline(240 + 20, white, 4).count, 0);
+}
+
+TEST_F(GameMenuGl, NewGameListGreysLockedMissionsAndStartsOnlyUnlockedOnes) {
+  frame();
+  choose(1);
+  frame();
+  ASSERT_EQ(gm.state, 1);
+  EXPECT_EQ(gm.maxItem, 2);  // LEVEL 1 and LEVEL 3 are unlocked
+  const Rgb white{255, 255, 255}, black{0, 0, 0}, red{153, 0, 0}, grey{102, 102, 102};
+  struct Row {
+    int baseline;
+    Rgb colour;
+  };
+  const Row rows[] = {{240, red}, {280, grey}, {320, black}, {360, black}};
+  for (const Row& r : rows) {
+    Ink ink = inkOnBaseline(r.baseline, white);
+    ASSERT_GT(ink.count, 10) << r.baseline;
+    ASSERT_EQ(ink.colours.size(), 1u) << r.baseline;
+    EXPECT_EQ(ink.colours[0], r.colour) << r.baseline;
+  }
+  // The selection reaches as many entries as are unlocked, then wraps to MAIN MENU.
+  gm.selectedItem = 2;
+  gm.goDown();
+  EXPECT_EQ(gm.selectedItem, 0);
+  // A choice beyond them is ignored.
+  choose(3);
+  EXPECT_EQ(gm.state, 1);
+  choose(1);
+  EXPECT_EQ(gm.state, 6);
+  EXPECT_EQ(gm.missionIndex, 0);
+}
+
+TEST_F(GameMenuGl, SavedGamesListTheNewestUnlockedMissionFirst) {
+  frame();
+  choose(2);
+  frame();
+  ASSERT_EQ(gm.state, 2);
+  ASSERT_EQ(gm.maxItem, 2);
+  choose(1);
+  EXPECT_EQ(gm.state, 6);
+  EXPECT_EQ(gm.missionIndex, 2);  // LEVEL 3, the last unlocked one
+}
+
+struct Transition {
+  const char* name;
+  std::vector<int> choices;  // items confirmed one frame after another
+  int state;
+  int cleanUps;  // how often the loader was replaced
+};
+
+TEST_F(GameMenuGl, StateTableAndItsCleanUps) {
+  const Transition table[] = {
+      {"credits and back", {4, 0}, 0, 0},          {"start screen item 0 stays", {0}, 0, 0},
+      {"new game, main menu", {1, 0}, 0, 1},       {"saved games, main menu", {2, 0}, 0, 1},
+      {"editor list, main menu", {3, 0}, 0, 1},    {"new game twice", {1, 0, 1, 0}, 0, 2},
+      {"editor list opens a level", {3, 1}, 6, 0},
+  };
+  for (const Transition& t : table) {
+    gm.setMenuItem(0);
+    frame();
+    LevelLoader* before = gm.levelLoader;
+    int replaced = 0;
+    for (int item : t.choices) {
+      frame();  // the screen's set-up
+      choose(item);
+      if (gm.levelLoader != before) {
+        ++replaced;
+        before = gm.levelLoader;
+      }
+    }
+    EXPECT_EQ(gm.state, t.state) << t.name;
+    EXPECT_EQ(replaced, t.cleanUps) << t.name;
+    EXPECT_EQ(gm.editingLevel, t.state == 6 && t.choices[0] == 3) << t.name;
+  }
+}
+
+TEST_F(GameMenuGl, LoadingBuildsOneObjectPerFrameAndPlaysOnTheFourth) {
+  frame();
+  choose(1);
+  frame();
+  choose(1);  // LEVEL 1: three objects
+  ASSERT_EQ(gm.state, 6);
+  std::vector<float> progress;
+  std::vector<size_t> built;
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    progress.push_back(gm.loadProgress);
+    built.push_back(gm.levelLoader->allObjects.size());
+    EXPECT_FALSE(gm.levelLoaded) << "frame " << i;
+  }
+  EXPECT_EQ(progress, (std::vector<float>{0.0f, 1.0f / 3, 2.0f / 3}));
+  EXPECT_EQ(built, (std::vector<size_t>{0, 1, 2}));
+  frame();  // builds the last object, sets the level up and plays
+  EXPECT_TRUE(gm.levelLoaded);
+  EXPECT_EQ(gm.levelLoader->allObjects.size(), 3u);
+  EXPECT_EQ(gm.missionStatus, -1);
+  ASSERT_EQ(gm.levelLoader->players.size(), 1u);
+  EXPECT_EQ(ctrl.player, gm.levelLoader->players[0]);
+  EXPECT_EQ(gm.selectedObject, 1);
+  EXPECT_TRUE(gm.briefingPending);
+}
+
+TEST_F(GameMenuGl, CleanUpReleasesALevelOnceEvenWhenRunTwice) {
+  enterLevel();
+  gm.setMenuItem(0);
+  EXPECT_TRUE(gm.levelLoader->allObjects.empty());
+  EXPECT_TRUE(gm.levelLoader->models.empty());
+  EXPECT_EQ(ctrl.player, nullptr);
+  EXPECT_EQ(gm.light, nullptr);
+  EXPECT_EQ(gm.effects, nullptr);
+  EXPECT_EQ(gm.mission->logic->sound, nullptr);
+  EXPECT_FALSE(gm.levelLoaded);
+  // A second clean-up in a row finds nothing to release again.
+  gm.GMGC();
+  gm.resetLevel();
+  frame();
+  enterLevel();
+  EXPECT_EQ(gm.levelLoader->allObjects.size(), 3u);
+  gm.setMenuItem(0);
+  frame();
+  EXPECT_EQ(gm.state, 0);
+}
+
+TEST_F(GameMenuGl, BriefingWaitsForEnterThenPlayStartsWithTheHint) {
+  enterLevel();
+  EXPECT_TRUE(gm.briefingPending);
+  EXPECT_TRUE(ctrl.paused);
+  frame();
+  EXPECT_TRUE(gm.briefingPending);
+  gm.enterMenuItem();
+  frame();
+  EXPECT_FALSE(gm.briefingPending);
+  EXPECT_FALSE(ctrl.paused);
+  EXPECT_EQ(ctrl.getCtrlMode(), Controls::kWalk);
+  ASSERT_FALSE(gm.messageMenu->messages.empty());
+  EXPECT_EQ(gm.messageMenu->messages.back(),
+            "*To suck blood go into ZirpelTime and hit the object*");
+}
+
+TEST_F(GameMenuGl, BulletTimeBudgetWarnsOnceEndsAtEightSecondsAndRecovers) {
+  enterLevel();
+  gm.enterMenuItem();
+  frame();  // briefing dismissed
+  ASSERT_FALSE(gm.briefingPending);
+  int hurries = 0;
+  auto step = [&](int ms) {
+    frame(ms);
+    for (const std::string& m : gm.messageMenu->messages)
+      if (m == "Hurry up!") ++hurries;
+    gm.messageMenu->messages.clear();
+    gm.messageMenu->messageTimes.clear();
+  };
+  auto run = [&](int frames, int ms) {
+    for (int i = 0; i < frames; ++i) step(ms);
+  };
+  // 125 ms frames add up exactly: 5.0 s is not above the warning mark, 5.125 s is.
+  ctrl.bulletTime = true;
+  run(40, 125);
+  EXPECT_EQ(hurries, 0);
+  EXPECT_DOUBLE_EQ(gm.bulletTimeUsed, 5.0);
+  step(125);
+  EXPECT_EQ(hurries, 1);
+  run(7, 125);  // 6.0 s, released early
+  ctrl.bulletTime = false;
+  step(1000);
+  EXPECT_DOUBLE_EQ(gm.bulletTimeUsed, 5.5);  // half speed
+  ctrl.bulletTime = true;
+  step(125);
+  EXPECT_EQ(hurries, 1);  // still above the mark: no second warning
+  ctrl.bulletTime = false;
+  run(2, 1000);  // 4.625 s
+  ctrl.bulletTime = true;
+  run(3, 125);  // 5.0 s
+  EXPECT_EQ(hurries, 1);
+  step(125);
+  EXPECT_EQ(hurries, 2);
+  run(23, 125);  // 8.0 s: still on
+  EXPECT_TRUE(ctrl.bulletTime);
+  step(125);  // 8.125 s: over the budget, switched off
+  EXPECT_FALSE(ctrl.bulletTime);
+  EXPECT_EQ(hurries, 2);
+  // Paused counts as off.
+  ctrl.doPause(true);
+  step(1000);
+  EXPECT_DOUBLE_EQ(gm.bulletTimeUsed, 7.625);
+}
+
+class SuccessGl : public GameMenuGl {
+ protected:
+  // Shows the success screen of mission index once, as the level frame does.
+  std::string succeed(int index) {
+    gm.missionIndex = index;
+    gm.state = 6;
+    gm.screenInitialised = false;
+    testing::internal::CaptureStdout();
+    gm.showSuccess();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(SuccessGl, UnlocksAndWritesTheNextMissionOnce) {
+  std::string out = succeed(0);
+  EXPECT_NE(out.find("unlocked map"), std::string::npos);
+  EXPECT_TRUE(gm.nextLevelFound);
+  EXPECT_EQ(gm.missionIndex, 1);
+  EXPECT_EQ(gm.maxItem, 1);
+  EXPECT_EQ(gm.selectedItem, 1);
+  EXPECT_TRUE(gm.mission->missions[1].unlocked);
+  std::string written = readFile("Data/Mission/m2.txt");
+  EXPECT_NE(written.find("\nUNLOCKED\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("NAME=LEVEL 2\n"), std::string::npos);
+  // The same success again finds it unlocked: nothing written, nothing printed.
+  writeFile("Data/Mission/m2.txt", "sentinel");
+  out = succeed(0);
+  EXPECT_EQ(out.find("unlocked map"), std::string::npos);
+  EXPECT_EQ(readFile("Data/Mission/m2.txt"), "sentinel");
+  EXPECT_EQ(gm.missionIndex, 1);
+}
+
+TEST_F(SuccessGl, AlreadyUnlockedNextMissionIsOnlySelected) {
+  std::string before = readFile("Data/Mission/m3.txt");
+  std::string out = succeed(1);
+  EXPECT_EQ(out.find("unlocked map"), std::string::npos);
+  EXPECT_EQ(readFile("Data/Mission/m3.txt"), before);
+  EXPECT_EQ(gm.missionIndex, 2);
+  EXPECT_TRUE(gm.nextLevelFound);
+}
+
+TEST_F(SuccessGl, EndOfTheChainOffersOnlyTheMainMenu) {
+  succeed(2);
+  EXPECT_FALSE(gm.nextLevelFound);
+  EXPECT_EQ(gm.maxItem, 0);
+  EXPECT_EQ(gm.selectedItem, 0);
+  EXPECT_EQ(gm.missionIndex, 2);
+  EXPECT_TRUE(gm.successShown);
+}
+
+TEST_F(SuccessGl, NextLevelOutsideDataIsNeverWritten) {
+  gm.mission->missions[0].nextLevel = "Data/../m2.txt";
+  gm.mission->missions[1].file = "Data/../m2.txt";
+  succeed(0);
+  EXPECT_FALSE(fileExists("m2.txt"));
+  EXPECT_TRUE(gm.nextLevelFound);
+}
+
+// Alpha blend of a colour channel over a background channel.
+double over(double src, double alpha, double dst) { return src * alpha + dst * (1 - alpha); }
+int byte(double v) { return static_cast<int>(std::lround(v * 255)); }
+
+TEST(MenuGl, HudBarsHaveTheirPlacesAndColours) {
+  Menu m;
+  struct Probe {
+    const char* what;
+    int x, y;  // from the top-left corner
+    double r, g, b;
+  };
+  double bg = over(0.6, 0.3, 0), fill = over(0.6, 0.5, bg), marker = over(0.9, 0.5, fill);
+  // blood 50 fills 80 px, target 40 marks x = 64, 2 s of 8 used leaves 120 px of time bar.
+  const Probe calm[] = {
+      {"fill", 60 + 10, 40 + 7, fill, 0, 0},
+      {"fill end", 60 + 79, 40 + 7, fill, 0, 0},
+      {"background", 60 + 80, 40 + 7, bg, 0, 0},
+      {"background end", 60 + 159, 40 + 14, bg, 0, 0},
+      {"right of bar", 60 + 160, 40 + 7, 0, 0, 0},
+      {"marker", 60 + 64, 40 + 3, marker, 0, 0},
+      {"time bar", 60 + 100, 40 + 17, 0.16, 0.16, 0.16},
+      {"time bar end", 60 + 119, 40 + 19, 0.16, 0.16, 0.16},
+      {"after time bar", 60 + 120, 40 + 17, 0, 0, 0},
+      {"left margin", 59, 40 + 7, 0, 0, 0},
+  };
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  m.showHUD(50, 40, 2, 8);
+  for (const Probe& p : calm) {
+    Rgb c = pixel(p.x, p.y);
+    EXPECT_NEAR(c.r, byte(p.r), 2) << p.what;
+    EXPECT_NEAR(c.g, byte(p.g), 2) << p.what;
+    EXPECT_NEAR(c.b, byte(p.b), 2) << p.what;
+  }
+  // Over five of eight seconds the time bar turns yellow; used up, it is gone.
+  glClear(GL_COLOR_BUFFER_BIT);
+  m.showHUD(0, 0, 6, 8);
+  Rgb yellow = pixel(60 + 10, 40 + 17);
+  EXPECT_NEAR(yellow.r, byte(0.8), 2);
+  EXPECT_NEAR(yellow.g, byte(0.8), 2);
+  EXPECT_NEAR(yellow.b, 0, 2);
+  EXPECT_NEAR(pixel(60 + 64, 40 + 3).r, byte(bg), 2);  // no marker, no fill
+  glClear(GL_COLOR_BUFFER_BIT);
+  m.showHUD(0, 0, 8, 8);
+  EXPECT_EQ(pixel(60 + 10, 40 + 17), (Rgb{0, 0, 0}));
+}
+
+TEST(MenuGl, FiveMessagesShowTheLastThreeFromY60) {
+  Platform::setTime(5000);
+  Menu m(GLUT_BITMAP_HELVETICA_12, 12);
+  const char* texts[] = {"a", "bb", "MMMMMMMMMMMMMMMMMMMM", "MMMMMMMMMM", "MMMMM"};
+  for (const char* t : texts) m.addMessage(t);
+  m.removeMessage(3000);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor3f(1, 1, 1);
+  m.showMessage();
+  const Rgb black{0, 0, 0};
+  int w = Platform::windowWidth();
+  for (int row = 0; row < 3; ++row) {
+    const char* t = texts[2 + row];
+    Ink ink = inkOnBaseline(60 + 20 * row, black, 10);
+    ASSERT_GT(ink.count, 0) << t;
+    float width = m.returnBitmapWidth(t);
+    EXPECT_NEAR(ink.left, w / 2 - width / 2, 2) << t;
+    EXPECT_NEAR(ink.right, w / 2 + width / 2, 3) << t;
+  }
+  EXPECT_EQ(inkOnBaseline(120, black, 12).count, 0);
+  EXPECT_EQ(inkOnBaseline(48, black, 10).count, 0);
+  Platform::setClock({});
+}
+
+TEST(MenuGl, TextAlignmentAndTheWidthField) {
+  Menu m;
+  EXPECT_EQ(m.returnBitmapWidth(""), 0.0f);
+  float full = m.returnBitmapWidth("MAIN MENU");
+  ASSERT_GT(full, 0.0f);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor3f(1, 1, 1);
+  m.renderBitmapStringCenter(200, 100, "MAIN MENU");
+  EXPECT_FLOAT_EQ(m.width, full / 2);
+  m.renderBitmapString(60, 200, "MAIN MENU", true);
+  EXPECT_FLOAT_EQ(m.width, full);
+  Ink centred = inkOnBaseline(100, {0, 0, 0});
+  EXPECT_NEAR(centred.left, 200 - full / 2, 2);
+  Ink right = inkOnBaseline(200, {0, 0, 0});
+  EXPECT_NEAR(right.right, Platform::windowWidth() - 60, 3);
+  m.renderBitmapString(0, 300, "", false);
+  EXPECT_EQ(m.width, 0.0f);
+}
+
+}  // namespace
