@@ -7,6 +7,7 @@
 #include "Debug.h"
 #include "PerfCounter.h"
 #include "Platform.h"
+#include "Sound.h"
 
 const char* title = "Zirpel Trox";
 int wwidth = 640;
@@ -49,6 +50,7 @@ int App::run(int argc, char** argv) {
 }
 
 void App::InitGL() {
+  Sound::initContext();
   glShadeModel(GL_SMOOTH);
   glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
