@@ -48,8 +48,8 @@ Md2Model Cast::insect() {
   body.ellipsoid(ell({0, 0.13f, -0.085f}, {0.034f, 0.032f, 0.034f}), 8, 5, L::kInsectBody);
   body.ellipsoid(ell({0.024f, 0.14f, -0.1f}, {0.018f, 0.02f, 0.018f}), 6, 4, L::kInsectEye);
   body.ellipsoid(ell({-0.024f, 0.14f, -0.1f}, {0.018f, 0.02f, 0.018f}), 6, 4, L::kInsectEye);
-  body.frustum(along({0, 0.12f, -0.11f}, {0, 0.09f, -0.24f}, 1), 0.006f, 0.002f, 5,
-               L::kInsectLeg, L::kInsectLeg, false, false);
+  body.frustum(along({0, 0.12f, -0.11f}, {0, 0.09f, -0.24f}, 1), 0.006f, 0.002f, 5, L::kInsectLeg,
+               L::kInsectLeg, false, false);
   for (float s : {-1.f, 1.f})
     body.frustum(along({0.012f * s, 0.155f, -0.105f}, {0.04f * s, 0.2f, -0.17f}, 1), 0.003f,
                  0.0015f, 4, L::kInsectLeg, L::kInsectLeg, false, false);
@@ -137,7 +137,8 @@ HumanPose mixPose(const HumanPose& a, const HumanPose& b, float t) {
   const float* pa = &a.bob;
   const float* pb = &b.bob;
   float* pr = &r.bob;
-  for (size_t i = 0; i < sizeof(HumanPose) / sizeof(float); i++) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
+  for (size_t i = 0; i < sizeof(HumanPose) / sizeof(float); i++)
+    pr[i] = pa[i] + (pb[i] - pa[i]) * t;
   return r;
 }
 HumanPose walkPose(float ph, float amp) {
@@ -160,12 +161,16 @@ Md2Model Cast::human() {
   m.skinName = "Data/Textures/human.jpg";
   const Rect none{};
   Mesh pelvis;
-  pelvis.frustum(M4::T(0, -0.55f, 0) * M4::S(0.78f, 0.75f, 0.48f), 1, 1, 10, L::kTrousers, L::kTrousers, true, false);
-  pelvis.frustum(M4::T(0, 0.1f, 0) * M4::S(0.8f, 0.25f, 0.5f), 1, 1, 10, L::kBelt, none, false, false);
+  pelvis.frustum(M4::T(0, -0.55f, 0) * M4::S(0.78f, 0.75f, 0.48f), 1, 1, 10, L::kTrousers,
+                 L::kTrousers, true, false);
+  pelvis.frustum(M4::T(0, 0.1f, 0) * M4::S(0.8f, 0.25f, 0.5f), 1, 1, 10, L::kBelt, none, false,
+                 false);
   int pelvisPart = m.addPart(pelvis);
   Mesh torso;
-  torso.frustum(M4::T(0, 0.3f, 0) * M4::S(1, 2.3f, 0.55f), 0.76f, 0.9f, 10, L::kShirt, L::kShirt, false, true);
-  torso.frustum(M4::T(0, 2.6f, 0) * M4::S(1, 0.35f, 1), 0.2f, 0.18f, 6, L::kSkin, L::kSkin, false, false);
+  torso.frustum(M4::T(0, 0.3f, 0) * M4::S(1, 2.3f, 0.55f), 0.76f, 0.9f, 10, L::kShirt, L::kShirt,
+                false, true);
+  torso.frustum(M4::T(0, 2.6f, 0) * M4::S(1, 0.35f, 1), 0.2f, 0.18f, 6, L::kSkin, L::kSkin, false,
+                false);
   int torsoPart = m.addPart(torso);
   Mesh head;
   head.ellipsoid(ell({0, 0.6f, 0}, {0.46f, 0.58f, 0.52f}), 12, 8, L::kSkin);
@@ -180,23 +185,27 @@ Md2Model Cast::human() {
   int headPart = m.addPart(head);
   Mesh arm;
   arm.ellipsoid(ell({0, -0.05f, 0}, {0.3f, 0.3f, 0.3f}), 8, 4, L::kShirt);
-  arm.frustum(along({0, 0, 0}, {0, -1.45f, 0}, 1), 0.27f, 0.22f, 8, L::kShirt, L::kShirt, false, true);
+  arm.frustum(along({0, 0, 0}, {0, -1.45f, 0}, 1), 0.27f, 0.22f, 8, L::kShirt, L::kShirt, false,
+              true);
   int armL = m.addPart(arm), armR = m.addPart(arm);
   Mesh forearm;
-  forearm.frustum(along({0, 0.05f, 0}, {0, -1.25f, 0}, 1), 0.2f, 0.15f, 8, L::kSkin, L::kSkin, false, false);
+  forearm.frustum(along({0, 0.05f, 0}, {0, -1.25f, 0}, 1), 0.2f, 0.15f, 8, L::kSkin, L::kSkin,
+                  false, false);
   forearm.ellipsoid(ell({0, -1.5f, -0.03f}, {0.13f, 0.28f, 0.17f}), 8, 4, L::kSkin);
   int foreL = m.addPart(forearm), foreR = m.addPart(forearm);
   Mesh thigh;
-  thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), 0.38f, 0.3f, 8, L::kTrousers, L::kTrousers, false, false);
+  thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), 0.38f, 0.3f, 8, L::kTrousers, L::kTrousers,
+                false, false);
   int thighL = m.addPart(thigh), thighR = m.addPart(thigh);
   Mesh shin;
-  shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), 0.29f, 0.2f, 8, L::kTrousers, L::kTrousers, false, true);
+  shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), 0.29f, 0.2f, 8, L::kTrousers, L::kTrousers,
+               false, true);
   shin.box(M4::T(0, -1.8f, -0.28f) * M4::S(0.42f, 0.3f, 1.05f), L::kShoe);
   int shinL = m.addPart(shin), shinR = m.addPart(shin);
 
   auto frame = [&](const std::string& set, int n, const HumanPose& p) {
     std::vector<M4> pose(m.parts.size());
-    M4 root = M4::T(0, 4.0f + p.bob, 0);
+    M4 root = M4::T(0, 4.1f + p.bob, 0);
     pose[pelvisPart] = root;
     M4 torso = root * M4::RZ(p.side) * M4::RX(-p.lean);
     pose[torsoPart] = torso;
@@ -216,7 +225,8 @@ Md2Model Cast::human() {
     m.addFrame(set, n, pose);
   };
   auto cycle = [&](const std::string& set, int count, auto make) {
-    for (int i = 0; i < count; i++) frame(set, i + 1, make(2 * kPi * i / count, float(i) / (count - 1)));
+    for (int i = 0; i < count; i++)
+      frame(set, i + 1, make(2 * kPi * i / count, float(i) / (count - 1)));
   };
   // 0 stand
   cycle("stand", 4, [](float ph, float) {
@@ -261,7 +271,8 @@ Md2Model Cast::human() {
     return p;
   });
   // 6 end of a walk: from mid-stride to standing
-  cycle("stopwalk", 6, [](float, float t) { return mixPose(walkPose(kPi / 2, 24), HumanPose(), t); });
+  cycle("stopwalk", 6,
+        [](float, float t) { return mixPose(walkPose(kPi / 2, 24), HumanPose(), t); });
   // 7 swat: a slap forward with the right hand
   cycle("swat", 8, [](float ph, float t) {
     HumanPose p;
@@ -316,10 +327,12 @@ Md2Model Cast::bird() {
   body.ellipsoid(ell({0, 0.32f, -0.66f}, {0.24f, 0.24f, 0.26f}), 10, 6, L::kFeather);
   for (float s : {-1.f, 1.f})
     body.ellipsoid(ell({0.17f * s, 0.38f, -0.8f}, {0.05f, 0.06f, 0.05f}), 6, 3, L::kBirdEye);
-  body.frustum(along({0, 0.3f, -0.85f}, {0, 0.25f, -1.18f}, 1), 0.09f, 0.005f, 6, L::kBeak, L::kBeak, true, false);
+  body.frustum(along({0, 0.3f, -0.85f}, {0, 0.25f, -1.18f}, 1), 0.09f, 0.005f, 6, L::kBeak,
+               L::kBeak, true, false);
   body.box(M4::T(0, 0.1f, 0.95f) * M4::RX(-12) * M4::S(0.5f, 0.05f, 0.6f), L::kWingTip);
   for (float s : {-1.f, 1.f})
-    body.frustum(along({0.12f * s, -0.3f, 0.05f}, {0.12f * s, -0.6f, 0.15f}, 1), 0.03f, 0.025f, 4, L::kBeak, L::kBeak, false, false);
+    body.frustum(along({0.12f * s, -0.3f, 0.05f}, {0.12f * s, -0.6f, 0.15f}, 1), 0.03f, 0.025f, 4,
+                 L::kBeak, L::kBeak, false, false);
   int bodyPart = m.addPart(body);
   Mesh inner;
   inner.box(M4::T(0.35f, 0, 0.05f) * M4::S(0.7f, 0.06f, 0.6f), L::kFeather);
@@ -342,7 +355,8 @@ Md2Model Cast::bird() {
     m.addFrame(set, n, pose);
   };
   // 0 perch: wings folded along the body.
-  for (int i = 0; i < 4; i++) frame("perch", i + 1, 0.02f * std::sin(2 * kPi * i / 4), -15, -10, 80);
+  for (int i = 0; i < 4; i++)
+    frame("perch", i + 1, 0.02f * std::sin(2 * kPi * i / 4), -15, -10, 80);
   // 1 fly: flapping.
   for (int i = 0; i < 8; i++) {
     float ph = 2 * kPi * i / 8;

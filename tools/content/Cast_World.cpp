@@ -90,7 +90,8 @@ Md2Model Cast::table() {
   m.box(span(-3.7f, 3.1f, -2.2f, 3.7f, 3.6f, -2.0f), L::kWood);
   m.box(span(-3.7f, 3.1f, 2.0f, 3.7f, 3.6f, 2.2f), L::kWood);
   for (float x : {-3.5f, 3.5f})
-    for (float z : {-2.0f, 2.0f}) m.box(span(x - 0.22f, 0, z - 0.22f, x + 0.22f, 3.6f, z + 0.22f), L::kWood);
+    for (float z : {-2.0f, 2.0f})
+      m.box(span(x - 0.22f, 0, z - 0.22f, x + 0.22f, 3.6f, z + 0.22f), L::kWood);
   return still(m, 512, 512, "Data/Textures/furniture.jpg");
 }
 
@@ -99,8 +100,10 @@ Md2Model Cast::chair() {
   Mesh m;
   m.box(span(-1.1f, 2.2f, -1.1f, 1.1f, 2.5f, 1.1f), L::kWood);
   for (float x : {-0.9f, 0.9f})
-    for (float z : {-0.9f, 0.9f}) m.box(span(x - 0.13f, 0, z - 0.13f, x + 0.13f, 2.2f, z + 0.13f), L::kWood);
-  for (float x : {-0.9f, 0.9f}) m.box(span(x - 0.13f, 2.5f, 0.8f, x + 0.13f, 5.0f, 1.05f), L::kWood);
+    for (float z : {-0.9f, 0.9f})
+      m.box(span(x - 0.13f, 0, z - 0.13f, x + 0.13f, 2.2f, z + 0.13f), L::kWood);
+  for (float x : {-0.9f, 0.9f})
+    m.box(span(x - 0.13f, 2.5f, 0.8f, x + 0.13f, 5.0f, 1.05f), L::kWood);
   m.box(span(-1.0f, 3.7f, 0.85f, 1.0f, 4.8f, 1.0f), L::kWood);
   return still(m, 512, 512, "Data/Textures/furniture.jpg");
 }
@@ -110,7 +113,8 @@ Md2Model Cast::bed() {
   Mesh m;
   m.box(span(-3.5f, 0.5f, -5, 3.5f, 1.6f, 5), L::kWood);
   for (float x : {-3.3f, 3.3f})
-    for (float z : {-4.8f, 4.8f}) m.box(span(x - 0.2f, 0, z - 0.2f, x + 0.2f, 0.5f, z + 0.2f), L::kWood);
+    for (float z : {-4.8f, 4.8f})
+      m.box(span(x - 0.2f, 0, z - 0.2f, x + 0.2f, 0.5f, z + 0.2f), L::kWood);
   m.box(span(-3.4f, 1.6f, -4.9f, 3.4f, 2.4f, 4.9f), L::kSheet);
   m.box(span(-3.6f, 2.1f, -1.0f, 3.6f, 2.6f, 5.05f), L::kBlanket);
   m.ellipsoid(ell({0, 2.65f, -3.8f}, {2.4f, 0.35f, 0.8f}), 12, 5, L::kSheet);
@@ -126,9 +130,11 @@ Md2Model Cast::sofa() {
   m.box(span(-3.7f, 1.6f, -1.7f, -0.05f, 2.2f, 1.0f), L::kFabric);
   m.box(span(0.05f, 1.6f, -1.7f, 3.7f, 2.2f, 1.0f), L::kFabric);
   m.box(span(-4.5f, 1.6f, 1.0f, 4.5f, 4.2f, 1.8f), L::kFabric);
-  for (float x : {-4.1f, 4.1f}) m.box(span(x - 0.4f, 1.6f, -1.8f, x + 0.4f, 3.0f, 1.0f), L::kFabric);
+  for (float x : {-4.1f, 4.1f})
+    m.box(span(x - 0.4f, 1.6f, -1.8f, x + 0.4f, 3.0f, 1.0f), L::kFabric);
   for (float x : {-4.2f, 4.2f})
-    for (float z : {-1.5f, 1.5f}) m.box(span(x - 0.2f, 0, z - 0.2f, x + 0.2f, 0.4f, z + 0.2f), L::kWood);
+    for (float z : {-1.5f, 1.5f})
+      m.box(span(x - 0.2f, 0, z - 0.2f, x + 0.2f, 0.4f, z + 0.2f), L::kWood);
   return still(m, 512, 512, "Data/Textures/furniture.jpg");
 }
 
@@ -215,15 +221,19 @@ Md2Model Cast::plug() {
   m.box(span(-0.4f, -0.5f, -0.5f, 0.4f, 0.5f, 0), L::kPlastic);
   m.box(span(-0.3f, -0.35f, -0.52f, 0.3f, 0.2f, -0.5f), L::kVent);
   m.ellipsoid(ell({0, 0.33f, -0.5f}, {0.1f, 0.1f, 0.06f}), 8, 4, L::kGlow);
-  for (float x : {-0.18f, 0.18f}) m.box(span(x - 0.05f, -0.05f, 0, x + 0.05f, 0.05f, 0.35f), L::kProng);
+  for (float x : {-0.18f, 0.18f})
+    m.box(span(x - 0.05f, -0.05f, 0, x + 0.05f, 0.05f, 0.35f), L::kProng);
   return still(m, 128, 128, "Data/Textures/plug.jpg");
 }
 
 Md2Model Cast::bowl() {
   Mesh m;
   m.frustum(M4::S(1, 0.6f, 1), 0.55f, 1.0f, 12, L::kCeramic, L::kCeramic, true, false);
-  const V3 fruit[5] = {{-0.35f, 0.55f, -0.2f}, {0.35f, 0.55f, -0.15f}, {0, 0.55f, 0.35f},
-                       {0.05f, 0.95f, 0.02f}, {-0.3f, 0.6f, 0.35f}};
+  const V3 fruit[5] = {{-0.35f, 0.55f, -0.2f},
+                       {0.35f, 0.55f, -0.15f},
+                       {0, 0.55f, 0.35f},
+                       {0.05f, 0.95f, 0.02f},
+                       {-0.3f, 0.6f, 0.35f}};
   for (int i = 0; i < 5; i++)
     m.ellipsoid(ell(fruit[i], {0.3f, 0.28f, 0.3f}), 8, 5, i % 2 ? L::kApple : L::kOrange);
   return still(m, 128, 128, "Data/Textures/bowl.jpg");
@@ -234,7 +244,8 @@ Md2Model Cast::fan() {
   // base looks the same at every angle, so only the blades are seen to turn.
   Mesh m;
   m.frustum(M4::S(1, 0.8f, 1), 1.7f, 1.5f, 16, L::kFanBody, L::kGrille, true, true);
-  m.frustum(M4::T(0, 0.8f, 0) * M4::S(1, 0.5f, 1), 0.3f, 0.22f, 8, L::kFanBody, L::kFanBody, false, true);
+  m.frustum(M4::T(0, 0.8f, 0) * M4::S(1, 0.5f, 1), 0.3f, 0.22f, 8, L::kFanBody, L::kFanBody, false,
+            true);
   for (int i = 0; i < 4; i++) {
     M4 xf = M4::RY(i * 90.f) * M4::T(0.85f, 1.1f, 0) * M4::RX(22) * M4::S(1.3f, 0.05f, 0.5f);
     m.box(xf, L::kBlade);
@@ -245,9 +256,12 @@ Md2Model Cast::fan() {
 Md2Model Cast::lamp() {
   // A standing lamp whose origin is its bulb, the point it pulls insects towards.
   Mesh m;
-  m.frustum(M4::T(0, -7.0f, 0) * M4::S(1, 0.25f, 1), 1.0f, 0.9f, 12, L::kLampMetal, L::kLampMetal, true, true);
-  m.frustum(M4::T(0, -6.75f, 0) * M4::S(1, 6.1f, 1), 0.09f, 0.09f, 6, L::kLampMetal, L::kLampMetal, false, false);
-  m.frustum(M4::T(0, -1.0f, 0) * M4::S(1, 1.9f, 1), 1.5f, 0.8f, 14, L::kShade, L::kShade, false, false);
+  m.frustum(M4::T(0, -7.0f, 0) * M4::S(1, 0.25f, 1), 1.0f, 0.9f, 12, L::kLampMetal, L::kLampMetal,
+            true, true);
+  m.frustum(M4::T(0, -6.75f, 0) * M4::S(1, 6.1f, 1), 0.09f, 0.09f, 6, L::kLampMetal, L::kLampMetal,
+            false, false);
+  m.frustum(M4::T(0, -1.0f, 0) * M4::S(1, 1.9f, 1), 1.5f, 0.8f, 14, L::kShade, L::kShade, false,
+            false);
   m.ellipsoid(ell({0, 0, 0}, {0.35f, 0.42f, 0.35f}), 8, 6, L::kBulb);
   return still(m, 128, 128, "Data/Textures/lamp.jpg");
 }

@@ -57,13 +57,12 @@ std::vector<unsigned char> Md2Model::encode() const {
   const int nf = int(frames.size());
   const int frameSize = 40 + 4 * nv;
   const int ofsSkins = 68, ofsSt = ofsSkins + 64, ofsTris = ofsSt + 4 * nst;
-  const int ofsFrames = ofsTris + 12 * nt, ofsGl = ofsFrames + frameSize * nf,
-            ofsEnd = ofsGl + 4;
+  const int ofsFrames = ofsTris + 12 * nt, ofsGl = ofsFrames + frameSize * nf, ofsEnd = ofsGl + 4;
   std::vector<unsigned char> b;
   b.reserve(ofsEnd);
-  const int32_t header[17] = {0x32504449, 8,  skinWidth, skinHeight, frameSize, 1,
-                              nv,         nst, nt,        1,          nf,        ofsSkins,
-                              ofsSt,      ofsTris, ofsFrames, ofsGl, ofsEnd};
+  const int32_t header[17] = {0x32504449, 8,       skinWidth, skinHeight, frameSize, 1,
+                              nv,         nst,     nt,        1,          nf,        ofsSkins,
+                              ofsSt,      ofsTris, ofsFrames, ofsGl,      ofsEnd};
   for (int32_t h : header) put32(b, h);
   char skin[64] = {0};
   std::strncpy(skin, skinName.c_str(), 63);

@@ -93,8 +93,7 @@ void Mesh::frustum(const M4& xf, float r0, float r1, int seg, const Rect& r, con
     int j = (i + 1) % seg;
     float s0 = r.u0 + (r.u1 - r.u0) * i / seg, s1 = r.u0 + (r.u1 - r.u0) * (i + 1) / seg;
     int b0 = base + 2 * i, t0 = b0 + 1, b1 = base + 2 * j, t1 = b1 + 1;
-    int sb0 = coord(s0, r.v1), st0 = coord(s0, r.v0), sb1 = coord(s1, r.v1),
-        st1 = coord(s1, r.v0);
+    int sb0 = coord(s0, r.v1), st0 = coord(s0, r.v0), sb1 = coord(s1, r.v1), st1 = coord(s1, r.v0);
     V3 mid = (verts[b0] + verts[b1] + verts[t0] + verts[t1]) * 0.25f;
     V3 out = mid - (axis0 + axis1) * 0.5f;
     tri(b0, t0, t1, sb0, st0, st1, out);
@@ -125,7 +124,8 @@ void Mesh::ellipsoid(const M4& xf, int around, int up, const Rect& r) {
     float lat = -kPi / 2 + kPi * j / up;
     for (int i = 0; i < around; i++) {
       float lon = 2 * kPi * i / around;
-      vertex(xf.point({std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)}));
+      vertex(
+          xf.point({std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)}));
     }
   }
   V3 centre = xf.point({0, 0, 0});

@@ -1,15 +1,15 @@
-// NormalTable: the 162 unit normals that MD2 normal indices refer to, the vertices of an
-// icosahedron whose faces are split into sixteen (edges in quarters), in a fixed order.
+// NormalTable: the MD2 normal index of a direction, looked up in the very table the game
+// decodes normal indices with, so shading of the generated models matches the game's.
 #pragma once
-
-#include <vector>
 
 #include "V3.h"
 
 class NormalTable {
  public:
-  // The table, built once.
-  static const std::vector<V3>& normals();
   // Index of the table entry closest in direction to n (0 for a zero vector).
   static int nearest(const V3& n);
+  // Entry i of the table.
+  static V3 normal(int i);
+  // Number of entries.
+  static int count();
 };

@@ -29,8 +29,7 @@ struct SkinLayout {
   static constexpr Rect kPlastic{0, 0, 64, 64}, kVent{64, 0, 128, 64}, kGlow{0, 64, 64, 128},
       kProng{64, 64, 128, 128};
   // bowl.jpg (128 x 128)
-  static constexpr Rect kCeramic{0, 0, 128, 64}, kOrange{0, 64, 64, 128},
-      kApple{64, 64, 128, 128};
+  static constexpr Rect kCeramic{0, 0, 128, 64}, kOrange{0, 64, 64, 128}, kApple{64, 64, 128, 128};
   // fan.jpg (128 x 128)
   static constexpr Rect kFanBody{0, 0, 64, 64}, kBlade{64, 0, 128, 64}, kGrille{0, 64, 128, 128};
   // lamp.jpg (128 x 128)

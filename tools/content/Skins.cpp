@@ -40,8 +40,9 @@ Rgba fabric(float u, float v, int x, int y, Rgba base, uint32_t seed) {
 bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool stripes) {
   Image img(256, 256);
   Rgba skin = Image::rgb(232, 186, 150);
-  paint(img, SkinLayout::kSkin,
-        [&](float u, float v, int, int) { return shade(skin, 0.93f + 0.1f * Noise::fractal(u, v, 4, 2, 3)); });
+  paint(img, SkinLayout::kSkin, [&](float u, float v, int, int) {
+    return shade(skin, 0.93f + 0.1f * Noise::fractal(u, v, 4, 2, 3));
+  });
   paint(img, SkinLayout::kHair, [&](float u, float v, int, int) {
     float s = Noise::fractal(u * 4, v * 0.3f, 16, 2, 5);
     return shade(hair, 0.7f + 0.5f * s);
@@ -52,14 +53,17 @@ bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool s
     float d = std::hypot(u - 0.5f, v - 0.5f);
     return d < 0.18f ? Image::rgb(10, 10, 10) : Image::rgb(70, 110, 160);
   });
-  paint(img, SkinLayout::kEyeWhite, [](float, float, int, int) { return Image::rgb(245, 245, 240); });
-  paint(img, SkinLayout::kMouth, [](float, float v, int, int) { return shade(Image::rgb(170, 60, 60), 0.8f + 0.3f * v); });
+  paint(img, SkinLayout::kEyeWhite,
+        [](float, float, int, int) { return Image::rgb(245, 245, 240); });
+  paint(img, SkinLayout::kMouth,
+        [](float, float v, int, int) { return shade(Image::rgb(170, 60, 60), 0.8f + 0.3f * v); });
   paint(img, SkinLayout::kShirt, [&](float u, float v, int x, int y) {
     Rgba c = fabric(u, v, x, y, shirt, 11);
     if (stripes && int(v * 16) % 2) c = shade(c, 0.75f);
     return c;
   });
-  paint(img, SkinLayout::kTrousers, [&](float u, float v, int x, int y) { return fabric(u, v, x, y, trousers, 13); });
+  paint(img, SkinLayout::kTrousers,
+        [&](float u, float v, int x, int y) { return fabric(u, v, x, y, trousers, 13); });
   paint(img, SkinLayout::kBelt, [](float u, float, int, int) {
     return std::fabs(u - 0.5f) < 0.05f ? Image::rgb(200, 180, 60) : Image::rgb(60, 40, 25);
   });
@@ -73,12 +77,14 @@ bool insect(const std::string& path) {
     Rgba dark = Image::rgb(45, 35, 30), light = Image::rgb(150, 120, 80);
     return int(v * 8) % 2 ? shade(light, 0.9f + 0.2f * u) : dark;
   });
-  paint(img, SkinLayout::kInsectLeg, [](float u, float, int, int) { return shade(Image::rgb(40, 30, 25), 0.8f + 0.4f * u); });
+  paint(img, SkinLayout::kInsectLeg,
+        [](float u, float, int, int) { return shade(Image::rgb(40, 30, 25), 0.8f + 0.4f * u); });
   paint(img, SkinLayout::kInsectEye, [](float u, float v, int x, int y) {
     return ((x / 3 + y / 3) % 2) ? Image::rgb(150, 20, 15) : Image::rgb(90, 10, 10);
   });
   paint(img, SkinLayout::kInsectWing, [](float u, float v, int, int) {
-    float vein = std::fabs(std::sin(u * 6 * kPi)) < 0.08f || std::fabs(std::sin(v * 3 * kPi)) < 0.05f;
+    float vein =
+        std::fabs(std::sin(u * 6 * kPi)) < 0.08f || std::fabs(std::sin(v * 3 * kPi)) < 0.05f;
     return vein ? Image::rgb(110, 110, 130) : Image::rgb(205, 220, 235);
   });
   return img.saveJpeg(path);
@@ -91,7 +97,9 @@ bool bird(const std::string& path) {
     Rgba a = Image::rgb(120, 85, 55), b = Image::rgb(80, 55, 35);
     return Image::mix(b, a, f * 0.6f + 0.4f * Noise::fractal(u, v, 8, 2, 21));
   });
-  paint(img, SkinLayout::kBelly, [](float u, float v, int, int) { return shade(Image::rgb(215, 200, 170), 0.9f + 0.15f * Noise::fractal(u, v, 8, 2, 22)); });
+  paint(img, SkinLayout::kBelly, [](float u, float v, int, int) {
+    return shade(Image::rgb(215, 200, 170), 0.9f + 0.15f * Noise::fractal(u, v, 8, 2, 22));
+  });
   paint(img, SkinLayout::kBeak, [](float, float, int, int) { return Image::rgb(230, 170, 40); });
   paint(img, SkinLayout::kBirdEye, [](float, float, int, int) { return Image::rgb(15, 15, 15); });
   paint(img, SkinLayout::kWingTip, [](float u, float, int, int) {
@@ -122,17 +130,24 @@ bool furniture(const std::string& path) {
     Rgba c = colours[(book * 7) % 5];
     float edge = std::fmod(u * 20, 1.f);
     if (edge < 0.08f) return Image::rgb(30, 25, 20);
-    if (std::fabs(v - 0.25f) < 0.03f || std::fabs(v - 0.75f) < 0.03f) return Image::rgb(220, 200, 120);
+    if (std::fabs(v - 0.25f) < 0.03f || std::fabs(v - 0.75f) < 0.03f)
+      return Image::rgb(220, 200, 120);
     return shade(c, 0.85f + 0.3f * Noise::hash(book, 0, 35));
   });
-  paint(img, SkinLayout::kMetal, [](float u, float v, int, int) { return shade(Image::rgb(180, 180, 185), 0.8f + 0.3f * v); });
-  paint(img, SkinLayout::kPaint, [](float u, float v, int, int) { return shade(Image::rgb(235, 232, 220), 0.95f + 0.05f * Noise::fractal(u, v, 4, 2, 36)); });
+  paint(img, SkinLayout::kMetal, [](float u, float v, int, int) {
+    return shade(Image::rgb(180, 180, 185), 0.8f + 0.3f * v);
+  });
+  paint(img, SkinLayout::kPaint, [](float u, float v, int, int) {
+    return shade(Image::rgb(235, 232, 220), 0.95f + 0.05f * Noise::fractal(u, v, 4, 2, 36));
+  });
   return img.saveJpeg(path);
 }
 
 bool window(const std::string& path) {
   Image img(128, 128);
-  paint(img, SkinLayout::kFrame, [](float u, float v, int, int) { return shade(Image::rgb(240, 240, 235), 0.9f + 0.1f * u); });
+  paint(img, SkinLayout::kFrame, [](float u, float v, int, int) {
+    return shade(Image::rgb(240, 240, 235), 0.9f + 0.1f * u);
+  });
   paint(img, SkinLayout::kGlass, [](float u, float v, int, int) {
     float streak = std::fabs(u - v) < 0.08f ? 0.25f : 0.f;
     return Rgba{0.75f + streak, 0.88f + streak * 0.5f, 0.95f, 0.28f + streak};
@@ -152,9 +167,12 @@ bool plant(const std::string& path) {
     return c;
   });
   paint(img, SkinLayout::kPot, [](float u, float v, int, int) {
-    return shade(Image::rgb(190, 90, 55), 0.85f + 0.2f * Noise::fractal(u, v, 4, 2, 41) - (v < 0.15f ? 0.15f : 0));
+    return shade(Image::rgb(190, 90, 55),
+                 0.85f + 0.2f * Noise::fractal(u, v, 4, 2, 41) - (v < 0.15f ? 0.15f : 0));
   });
-  paint(img, SkinLayout::kSoil, [](float u, float v, int, int) { return shade(Image::rgb(80, 55, 35), 0.7f + 0.5f * Noise::fractal(u, v, 16, 2, 42)); });
+  paint(img, SkinLayout::kSoil, [](float u, float v, int, int) {
+    return shade(Image::rgb(80, 55, 35), 0.7f + 0.5f * Noise::fractal(u, v, 16, 2, 42));
+  });
   return img.savePng(path);
 }
 
@@ -170,7 +188,9 @@ bool egg(const std::string& path) {
 
 bool plug(const std::string& path) {
   Image img(128, 128);
-  paint(img, SkinLayout::kPlastic, [](float u, float v, int, int) { return shade(Image::rgb(235, 235, 230), 0.9f + 0.1f * v); });
+  paint(img, SkinLayout::kPlastic, [](float u, float v, int, int) {
+    return shade(Image::rgb(235, 235, 230), 0.9f + 0.1f * v);
+  });
   paint(img, SkinLayout::kVent, [](float u, float v, int, int) {
     return int(v * 10) % 2 ? Image::rgb(60, 120, 60) : Image::rgb(210, 215, 210);
   });
@@ -178,7 +198,8 @@ bool plug(const std::string& path) {
     float d = std::hypot(u - 0.5f, v - 0.5f);
     return Image::mix(Image::rgb(255, 230, 120), Image::rgb(230, 100, 20), std::min(1.f, d * 2));
   });
-  paint(img, SkinLayout::kProng, [](float, float v, int, int) { return shade(Image::rgb(200, 180, 110), 0.8f + 0.3f * v); });
+  paint(img, SkinLayout::kProng,
+        [](float, float v, int, int) { return shade(Image::rgb(200, 180, 110), 0.8f + 0.3f * v); });
   return img.saveJpeg(path);
 }
 
@@ -191,15 +212,20 @@ bool bowl(const std::string& path) {
     return shade(Image::rgb(240, 140, 20), 0.85f + 0.2f * Noise::hash(x, y, 61));
   });
   paint(img, SkinLayout::kApple, [](float u, float v, int, int) {
-    return Image::mix(Image::rgb(200, 30, 30), Image::rgb(120, 170, 40), Noise::fractal(u, v, 4, 2, 62) * 0.6f);
+    return Image::mix(Image::rgb(200, 30, 30), Image::rgb(120, 170, 40),
+                      Noise::fractal(u, v, 4, 2, 62) * 0.6f);
   });
   return img.saveJpeg(path);
 }
 
 bool fan(const std::string& path) {
   Image img(128, 128);
-  paint(img, SkinLayout::kFanBody, [](float u, float v, int, int) { return shade(Image::rgb(90, 110, 140), 0.8f + 0.3f * v); });
-  paint(img, SkinLayout::kBlade, [](float u, float v, int, int) { return shade(Image::rgb(200, 220, 240), 0.85f + 0.15f * u); });
+  paint(img, SkinLayout::kFanBody, [](float u, float v, int, int) {
+    return shade(Image::rgb(90, 110, 140), 0.8f + 0.3f * v);
+  });
+  paint(img, SkinLayout::kBlade, [](float u, float v, int, int) {
+    return shade(Image::rgb(200, 220, 240), 0.85f + 0.15f * u);
+  });
   paint(img, SkinLayout::kGrille, [](float u, float v, int x, int y) {
     return (x % 8 < 2 || y % 8 < 2) ? Image::rgb(60, 60, 65) : Image::rgb(170, 175, 180);
   });
@@ -208,11 +234,14 @@ bool fan(const std::string& path) {
 
 bool lamp(const std::string& path) {
   Image img(128, 128);
-  paint(img, SkinLayout::kLampMetal, [](float u, float v, int, int) { return shade(Image::rgb(190, 160, 90), 0.7f + 0.4f * u); });
+  paint(img, SkinLayout::kLampMetal, [](float u, float v, int, int) {
+    return shade(Image::rgb(190, 160, 90), 0.7f + 0.4f * u);
+  });
   paint(img, SkinLayout::kShade, [](float u, float v, int x, int y) {
     return fabric(u, v, x, y, Image::rgb(250, 225, 170), 71);
   });
-  paint(img, SkinLayout::kBulb, [](float u, float v, int, int) { return Image::rgb(255, 250, 215); });
+  paint(img, SkinLayout::kBulb,
+        [](float u, float v, int, int) { return Image::rgb(255, 250, 215); });
   return img.saveJpeg(path);
 }
 
@@ -223,11 +252,14 @@ bool wallpaper(const std::string& path, Rgba base, Rgba pattern, uint32_t seed, 
     Rgba c = shade(base, 0.94f + 0.1f * n);
     if (!floral) {
       float s = std::fmod(u * 8, 1.f);
-      if (s < 0.18f) c = Image::mix(c, pattern, 0.7f);
-      else if (s > 0.45f && s < 0.5f) c = Image::mix(c, pattern, 0.4f);
+      if (s < 0.18f)
+        c = Image::mix(c, pattern, 0.7f);
+      else if (s > 0.45f && s < 0.5f)
+        c = Image::mix(c, pattern, 0.4f);
     } else {
       for (int k = 0; k < 2; k++) {
-        float cu = std::fmod(u * 4 + k * 0.5f, 1.f) - 0.5f, cv = std::fmod(v * 4 + k * 0.5f, 1.f) - 0.5f;
+        float cu = std::fmod(u * 4 + k * 0.5f, 1.f) - 0.5f,
+              cv = std::fmod(v * 4 + k * 0.5f, 1.f) - 0.5f;
         float r = std::hypot(cu, cv), a = std::atan2(cv, cu);
         float petal = 0.22f + 0.08f * std::cos(5 * a);
         if (r < petal) c = Image::mix(c, pattern, r < 0.07f ? 1.f : 0.75f);
@@ -261,7 +293,8 @@ bool tiles(const std::string& path) {
     bool dark = (tx + ty) % 2;
     Rgba c = dark ? Image::rgb(70, 90, 110) : Image::rgb(225, 228, 232);
     c = shade(c, 0.92f + 0.12f * Noise::fractal(u, v, 16, 2, 90));
-    if (std::fmod(u * 4, 1.f) < 0.025f || std::fmod(v * 4, 1.f) < 0.025f) c = Image::rgb(150, 150, 150);
+    if (std::fmod(u * 4, 1.f) < 0.025f || std::fmod(v * 4, 1.f) < 0.025f)
+      c = Image::rgb(150, 150, 150);
     return c;
   });
   return img.saveJpeg(path);
@@ -321,10 +354,12 @@ bool backdrop(const std::string& path) {
       float n = Noise::fractal(u * 2, v, 4, 4, 121);
       Rgba s = Image::mix(Image::rgb(130, 180, 235), Image::rgb(250, 250, 250),
                           std::clamp((n - 0.5f) * 3, 0.f, 1.f));
-      if (std::fabs(u - 0.79f) < 0.006f || std::fabs(v - 0.41f) < 0.012f) s = Image::rgb(250, 250, 245);
+      if (std::fabs(u - 0.79f) < 0.006f || std::fabs(v - 0.41f) < 0.012f)
+        s = Image::rgb(250, 250, 245);
       wall = s;
     }
-    if (v > 0.82f) wall = shade(Image::rgb(160, 110, 70), 0.9f + 0.2f * Noise::fractal(u * 8, v, 8, 2, 122));
+    if (v > 0.82f)
+      wall = shade(Image::rgb(160, 110, 70), 0.9f + 0.2f * Noise::fractal(u * 8, v, 8, 2, 122));
     return wall;
   });
   // The insect: body, head, wings, legs, sketched with discs.
@@ -336,7 +371,8 @@ bool backdrop(const std::string& path) {
   img.disc(140, 143, 55, 24, Image::rgb(200, 215, 235));
   img.disc(120, 155, 50, 18, Image::rgb(185, 200, 225));
   for (int l = 0; l < 3; l++)
-    for (int i = 0; i < 30; i++) img.disc(140 + l * 25 - i * 0.6f, 222 + i * 2.0f, 1.8f, 2.7f, body);
+    for (int i = 0; i < 30; i++)
+      img.disc(140 + l * 25 - i * 0.6f, 222 + i * 2.0f, 1.8f, 2.7f, body);
   return img.saveJpeg(path);
 }
 
@@ -345,8 +381,10 @@ bool backdrop(const std::string& path) {
 bool Skins::writeAll(const std::string& dataDir) {
   const std::string t = dataDir + "/Textures/";
   bool ok = true;
-  ok &= human(t + "human.jpg", Image::rgb(70, 110, 170), Image::rgb(60, 60, 70), Image::rgb(70, 45, 25), false);
-  ok &= human(t + "human2.jpg", Image::rgb(200, 80, 90), Image::rgb(50, 70, 110), Image::rgb(200, 160, 80), true);
+  ok &= human(t + "human.jpg", Image::rgb(70, 110, 170), Image::rgb(60, 60, 70),
+              Image::rgb(70, 45, 25), false);
+  ok &= human(t + "human2.jpg", Image::rgb(200, 80, 90), Image::rgb(50, 70, 110),
+              Image::rgb(200, 160, 80), true);
   ok &= insect(t + "insect.jpg");
   ok &= bird(t + "bird.jpg");
   ok &= furniture(t + "furniture.jpg");
@@ -357,8 +395,10 @@ bool Skins::writeAll(const std::string& dataDir) {
   ok &= bowl(t + "bowl.jpg");
   ok &= fan(t + "fan.jpg");
   ok &= lamp(t + "lamp.jpg");
-  ok &= wallpaper(t + "wallpaper.jpg", Image::rgb(235, 215, 170), Image::rgb(190, 120, 80), 130, false);
-  ok &= wallpaper(t + "wallpaper2.jpg", Image::rgb(200, 225, 205), Image::rgb(240, 240, 230), 131, true);
+  ok &= wallpaper(t + "wallpaper.jpg", Image::rgb(235, 215, 170), Image::rgb(190, 120, 80), 130,
+                  false);
+  ok &= wallpaper(t + "wallpaper2.jpg", Image::rgb(200, 225, 205), Image::rgb(240, 240, 230), 131,
+                  true);
   ok &= parquet(t + "parquet.jpg");
   ok &= tiles(t + "tiles.jpg");
   ok &= sky(t + "sky.jpg");

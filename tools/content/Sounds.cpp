@@ -104,7 +104,8 @@ void bell(Wave& w, float start, float f, float len, float pan) {
     float t = float(i) / w.rate;
     float env = std::exp(-t * 4) * std::fmin(1.f, t * 200);
     float v = (std::sin(2 * kPi * f * t) + 0.4f * std::sin(2 * kPi * f * 2.01f * t) +
-               0.2f * std::sin(2 * kPi * f * 3.02f * t)) * env;
+               0.2f * std::sin(2 * kPi * f * 3.02f * t)) *
+              env;
     w.add(s + i, v * (1 - pan) * 0.5f, 0);
     w.add(s + i, v * (1 + pan) * 0.5f, 1);
   }
