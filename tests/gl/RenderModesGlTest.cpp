@@ -67,7 +67,12 @@ void setUpView() {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   gluLookAt(0, 0, 22, 0, 0, 0, 0, 1, 0);
-  glDisable(GL_LIGHTING);
+  // Lit, so the normals each mode sends show in the picture too.
+  const float lightDir[4] = {0.3f, 0.8f, 0.6f, 0.0f};
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_NORMALIZE);
+  glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
   glEnable(GL_DEPTH_TEST);
   glClearColor(0, 0, 0, 1);
 }
@@ -105,7 +110,12 @@ struct Scene {
     Texture::ChangeFilter(0);
     setUpView();
   }
-  ~Scene() { Texture::ChangeFilter(2); }
+  ~Scene() {
+    Texture::ChangeFilter(2);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    glDisable(GL_NORMALIZE);
+  }
 };
 
 // Draws one object per mode through the same script of time steps and returns
@@ -278,6 +288,7 @@ TEST(RenderModesGl, OcclusionBoxListFollowsTheObject) {
   SceneObject o;
   D3Vector left(-8, 0, 0);
   o.init(&m, nullptr, &left, 0.5f);
+  glDisable(GL_LIGHTING);
   glColor3f(1, 1, 1);
   o.render_boundingBox_OC(false, true);
   ASSERT_NE(o.boxList, 0u);
