@@ -60,7 +60,9 @@ void CollisionMesh::setTransform(const float* matrix) {
   Vec3 col[3];
   for (int k = 0; k < 3; ++k) col[k] = Vec3{toWorld.m[0][k], toWorld.m[1][k], toWorld.m[2][k]};
   double l0 = dot(col[0], col[0]), l1 = dot(col[1], col[1]), l2 = dot(col[2], col[2]);
-  double tol = 1e-10 * l0;
+  // Float rotation matrices are orthogonal to about 1e-7; a sphere then stays round to
+  // well within the tests' own rounding.
+  double tol = 1e-6 * l0;
   similar = placed && std::fabs(l1 - l0) <= tol && std::fabs(l2 - l0) <= tol &&
             std::fabs(dot(col[0], col[1])) <= tol && std::fabs(dot(col[0], col[2])) <= tol &&
             std::fabs(dot(col[1], col[2])) <= tol;
