@@ -610,7 +610,7 @@ TEST(ContentModels, LevelsStayWithinAFewThousandTriangles) {
     SCOPED_TRACE(rel(map));
     long tris = 0;
     for (const Record& r : readBlocks(map)) tris += readMd2(kGame + "/" + r.get("MODEL=")).h[8];
-    EXPECT_LT(tris, 12000);
+    EXPECT_LT(tris, 6000);
     EXPECT_GT(tris, 500);
   }
 }

@@ -1,5 +1,6 @@
 // The still cast: rooms, floors, furniture, items, pushers and the menu backdrop. Sizes
 // follow the game's scale (one unit about 0.2 m, a human 8 units tall, floors at y = 0).
+#include <algorithm>
 #include <cmath>
 
 #include "Cast.h"
@@ -79,8 +80,30 @@ Md2Model Cast::roomB() {
 }
 
 Md2Model Cast::floor(float w, float d) {
+  // The top is a grid of 4-unit cells, so lights (computed per vertex) shade it gradually.
   Mesh m;
-  m.box(span(-w / 2, -0.3f, -d / 2, w / 2, 0, d / 2), Rect{0, 0, 256, 256}, 40);
+  const float tile = 40;
+  int nx = std::max(1, int(std::round(w / 4))), nz = std::max(1, int(std::round(d / 4)));
+  for (int i = 0; i < nx; i++)
+    for (int j = 0; j < nz; j++) {
+      float x0 = -w / 2 + w * i / nx, x1 = -w / 2 + w * (i + 1) / nx;
+      float z0 = -d / 2 + d * j / nz, z1 = -d / 2 + d * (j + 1) / nz;
+      m.quad({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1},
+             Rect{x0 * tile, z0 * tile, x1 * tile, z1 * tile}, {0, 1, 0});
+    }
+  // The slab's sides and bottom, for a floor seen from outside or below.
+  Mesh slab;
+  slab.box(span(-w / 2, -0.3f, -d / 2, w / 2, 0, d / 2), Rect{0, 0, 256, 256}, tile);
+  for (const Mesh::Tri& t : slab.tris) {
+    V3 n = (slab.verts[t.v[0]] - slab.verts[t.v[1]]).cross(slab.verts[t.v[2]] - slab.verts[t.v[1]]);
+    if (n.y > 0.5f * n.length()) continue;  // the top is the grid above
+    int v[3], st[3];
+    for (int k = 0; k < 3; k++) {
+      v[k] = m.vertex(slab.verts[t.v[k]]);
+      st[k] = m.coord(slab.st[2 * t.st[k]], slab.st[2 * t.st[k] + 1]);
+    }
+    m.tris.push_back({{v[0], v[1], v[2]}, {st[0], st[1], st[2]}});
+  }
   return still(m, 256, 256, "Data/Textures/parquet.jpg");
 }
 

@@ -2,7 +2,8 @@
 // and animation frames, into one PNG, so a person can check the cast at a glance.
 // Models are drawn the way the game draws them: model axes turned into world axes, front
 // faces clockwise, back faces culled (unless the definition says NOBFC), texture t = 0 at
-// the top of the image. Usage: zt-contact-sheet GAME_FOLDER OUT.png (needs a display).
+// the top of the image. Usage: zt-contact-sheet GAME_FOLDER OUT.png [MODEL] (needs a
+// display); with MODEL (a path below Data/Models) each row shows four frames of one set.
 #include <FreeImage.h>
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -156,8 +157,9 @@ void drawTile(const Model& m, GLuint tex, bool noCull, const View& v, const std:
   // yaw 0 looks at the model's front (-z side), from in front of it.
   gluLookAt(c[0] - d * std::cos(pitch) * std::sin(yaw), c[1] + d * std::sin(pitch),
             c[2] - d * std::cos(pitch) * std::cos(yaw), c[0], c[1], c[2], 0, 1, 0);
-  GLfloat light[4] = {0.4f, 0.8f, -0.5f, 0};
+  GLfloat light[4] = {0.4f, 0.8f, -0.5f, 0}, fill[4] = {-0.5f, 0.3f, 0.8f, 0};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glLightfv(GL_LIGHT1, GL_POSITION, fill);
   glPushMatrix();
   glRotatef(-90, 1, 0, 0);
   glRotatef(-90, 0, 0, 1);
@@ -224,8 +226,8 @@ std::vector<View> viewsFor(const Model& m, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s GAME_FOLDER OUT.png\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s GAME_FOLDER OUT.png [MODEL]\n", argv[0]);
     return 2;
   }
   std::string game = argv[1];
@@ -233,6 +235,27 @@ int main(int argc, char** argv) {
   for (auto& e : fs::recursive_directory_iterator(game + "/Data/Models"))
     if (e.path().extension() == ".md2") models.push_back(e.path().string());
   std::sort(models.begin(), models.end());
+  std::vector<std::pair<int, std::vector<View>>> rowsOf;  // model index, views of the row
+  for (size_t i = 0; i < models.size(); i++) {
+    if (argc == 4) {
+      if (fs::relative(models[i], game + "/Data/Models").string() != argv[3]) continue;
+      Model m = readModel(models[i]);
+      size_t f = 0;
+      while (f < m.frameNames.size()) {
+        std::string set = m.frameNames[f].substr(0, m.frameNames[f].size() - 3);
+        size_t end = f;
+        while (end < m.frameNames.size() &&
+               m.frameNames[end].substr(0, m.frameNames[end].size() - 3) == set)
+          end++;
+        std::vector<View> row;
+        for (int k = 0; k < kCols; k++) row.push_back({-35, 10, int(f + (end - f) * k / kCols)});
+        rowsOf.push_back({int(i), row});
+        f = end;
+      }
+    } else {
+      rowsOf.push_back({int(i), {}});
+    }
+  }
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
   glutInitWindowSize(kTileW, kTileH);
@@ -242,6 +265,9 @@ int main(int argc, char** argv) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
+  glEnable(GL_LIGHT1);
+  GLfloat dim[4] = {0.45f, 0.45f, 0.45f, 1};
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, dim);
   glEnable(GL_NORMALIZE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -252,23 +278,24 @@ int main(int argc, char** argv) {
   GLfloat amb[4] = {0.45f, 0.45f, 0.45f, 1};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, amb);
 
-  int rows = int(models.size());
+  int rows = int(rowsOf.size());
   FIBITMAP* sheet = FreeImage_Allocate(kTileW * kCols, kTileH * rows, 24);
   std::vector<uint8_t> px(size_t(kTileW) * kTileH * 3);
   for (int r = 0; r < rows; r++) {
-    Model m = readModel(models[r]);
+    const std::string& path = models[rowsOf[r].first];
+    Model m = readModel(path);
     if (!m.ok || m.frames.empty()) {
-      std::fprintf(stderr, "zt-contact-sheet: cannot read %s\n", models[r].c_str());
+      std::fprintf(stderr, "zt-contact-sheet: cannot read %s\n", path.c_str());
       continue;
     }
     std::string texture;
     bool noCull = false;
-    readDefinition(models[r] + ".ini", texture, noCull);
-    if (texture.empty() && models[r].find("bg.md2") != std::string::npos)
+    readDefinition(path + ".ini", texture, noCull);
+    if (texture.empty() && path.find("bg.md2") != std::string::npos)
       texture = "Data/Textures/bg.jpg";
     GLuint tex = loadTexture(game + "/" + texture);
-    std::string name = fs::relative(models[r], game + "/Data/Models").string();
-    std::vector<View> views = viewsFor(m, models[r]);
+    std::string name = fs::relative(path, game + "/Data/Models").string();
+    std::vector<View> views = rowsOf[r].second.empty() ? viewsFor(m, path) : rowsOf[r].second;
     for (int col = 0; col < kCols && col < int(views.size()); col++) {
       drawTile(m, tex, noCull, views[col], name + "  " + m.frameNames[views[col].frame]);
       glFinish();
