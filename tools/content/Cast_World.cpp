@@ -82,7 +82,7 @@ Md2Model Cast::roomB() {
 Md2Model Cast::floor(float w, float d) {
   // The top is a grid of 4-unit cells, so lights (computed per vertex) shade it gradually.
   Mesh m;
-  const float tile = 40;
+  const float tile = 64;
   int nx = std::max(1, int(std::round(w / 4))), nz = std::max(1, int(std::round(d / 4)));
   for (int i = 0; i < nx; i++)
     for (int j = 0; j < nz; j++) {

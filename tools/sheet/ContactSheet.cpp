@@ -3,7 +3,8 @@
 // Models are drawn the way the game draws them: model axes turned into world axes, front
 // faces clockwise, back faces culled (unless the definition says NOBFC), texture t = 0 at
 // the top of the image. Usage: zt-contact-sheet GAME_FOLDER OUT.png [MODEL] (needs a
-// display); with MODEL (a path below Data/Models) each row shows four frames of one set.
+// display); with MODEL (a path below Data/Models) each row shows four frames of one set;
+// with a map instead (Data/Level/....txt) it shows that level from four viewpoints.
 #include <FreeImage.h>
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -128,6 +129,51 @@ GLuint loadTexture(const std::string& path) {
   return id;
 }
 
+// Issues the model's triangles at frame f in the current matrix, turned from model axes
+// into world axes as the game turns them.
+void drawModel(const Model& m, GLuint tex, bool noCull, int f) {
+  const std::vector<float>& fr = m.frames[f];
+  glPushMatrix();
+  glRotatef(-90, 1, 0, 0);
+  glRotatef(-90, 0, 0, 1);
+  if (noCull)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glBegin(GL_TRIANGLES);
+  for (size_t t = 0; t + 5 < m.tris.size(); t += 6)
+    for (int k = 0; k < 3; k++) {
+      int vi = m.tris[t + k], si = m.tris[t + 3 + k];
+      glTexCoord2f(float(m.st[2 * si]) / m.skinW, float(m.st[2 * si + 1]) / m.skinH);
+      const float* n = MD2Loader::normalTable[m.normals[f][vi] % kMd2NormalCount];
+      glNormal3f(n[0], n[1], n[2]);
+      glVertex3fv(&fr[3 * vi]);
+    }
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  glPopMatrix();
+}
+
+// Writes a label in the lower left corner of a w x h viewport.
+void drawLabel(const std::string& label, int w, int h) {
+  // The label, in window pixels.
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluOrtho2D(0, w, 0, h);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glColor3f(0, 0, 0);
+  glRasterPos2i(4, 6);
+  for (char ch : label) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_10, ch);
+  glColor3f(1, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+}
+
 struct View {
   float yaw, pitch;
   int frame;
@@ -160,41 +206,8 @@ void drawTile(const Model& m, GLuint tex, bool noCull, const View& v, const std:
   GLfloat light[4] = {0.4f, 0.8f, -0.5f, 0}, fill[4] = {-0.5f, 0.3f, 0.8f, 0};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
   glLightfv(GL_LIGHT1, GL_POSITION, fill);
-  glPushMatrix();
-  glRotatef(-90, 1, 0, 0);
-  glRotatef(-90, 0, 0, 1);
-  if (noCull)
-    glDisable(GL_CULL_FACE);
-  else
-    glEnable(GL_CULL_FACE);
-  glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glBegin(GL_TRIANGLES);
-  for (size_t t = 0; t + 5 < m.tris.size(); t += 6)
-    for (int k = 0; k < 3; k++) {
-      int vi = m.tris[t + k], si = m.tris[t + 3 + k];
-      glTexCoord2f(float(m.st[2 * si]) / m.skinW, float(m.st[2 * si + 1]) / m.skinH);
-      const float* n = MD2Loader::normalTable[m.normals[v.frame][vi] % kMd2NormalCount];
-      glNormal3f(n[0], n[1], n[2]);
-      glVertex3fv(&fr[3 * vi]);
-    }
-  glEnd();
-  glDisable(GL_TEXTURE_2D);
-  glPopMatrix();
-  // The label, in window pixels.
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluOrtho2D(0, kTileW, 0, kTileH);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glColor3f(0, 0, 0);
-  glRasterPos2i(4, 6);
-  for (char ch : label) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_10, ch);
-  glColor3f(1, 1, 1);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
+  drawModel(m, tex, noCull, v.frame);
+  drawLabel(label, kTileW, kTileH);
 }
 
 // The views of a model: for creatures one frame of each of up to four sets, otherwise
@@ -221,6 +234,106 @@ std::vector<View> viewsFor(const Model& m, const std::string& path) {
     out.push_back({yaws[i], pitch, (starts[s] + last) / 2});
   }
   return out;
+}
+
+// A level preview: the map's objects placed as the game places them (position, ROTONCEY=,
+// scale), seen from above, from behind the player's start and from two corners.
+int renderLevel(const std::string& game, const std::string& map, const char* out) {
+  struct Placed {
+    std::string model, texture;
+    float pos[3] = {0, 0, 0}, scale = 1, turn = 0;
+    bool player = false;
+  };
+  std::vector<Placed> objs;
+  std::istringstream in(slurp(game + "/" + map));
+  std::string line;
+  bool inBlock = false;
+  while (std::getline(in, line)) {
+    if (!inBlock) {
+      if (line.rfind("START", 0) == 0) inBlock = true, objs.emplace_back();
+      continue;
+    }
+    Placed& o = objs.back();
+    if (line.rfind("END", 0) == 0) inBlock = false;
+    if (line.rfind("MODEL=", 0) == 0) o.model = line.substr(6);
+    if (line.rfind("TEXTURE=", 0) == 0) o.texture = line.substr(8);
+    if (line == "ISPLAYER") o.player = true;
+    if (line.rfind("POSITION=", 0) == 0)
+      std::sscanf(line.c_str() + 9, "%f,%f,%f", &o.pos[0], &o.pos[1], &o.pos[2]);
+    if (line.rfind("SCALE=", 0) == 0) o.scale = std::strtof(line.c_str() + 6, nullptr);
+    if (line.rfind("ROTONCEY=", 0) == 0) o.turn = std::strtof(line.c_str() + 9, nullptr);
+  }
+  std::vector<Model> models;
+  std::vector<GLuint> textures;
+  std::vector<bool> noCull, seeThrough;
+  float start[3] = {0, 1, 10};
+  for (Placed& o : objs) {
+    std::string defTexture;
+    bool nc = false;
+    readDefinition(game + "/" + o.model + ".ini", defTexture, nc);
+    if (o.texture.empty()) o.texture = defTexture;
+    models.push_back(readModel(game + "/" + o.model));
+    textures.push_back(loadTexture(game + "/" + o.texture));
+    noCull.push_back(nc);
+    seeThrough.push_back(o.texture.size() > 4 && o.texture.substr(o.texture.size() - 4) == ".png");
+    if (o.player) std::copy(o.pos, o.pos + 3, start);
+  }
+  const int W = 480, H = 360;
+  struct Eye {
+    float from[3], at[3];
+    const char* label;
+  } eyes[4] = {{{0, 55, 38}, {0, 0, 0}, "overview from the south"},
+               {{start[0], start[1] + 0.5f, start[2] + 1.2f},
+                {start[0], start[1], start[2] - 10},
+                "behind the player's start"},
+               {{-10, 12, -11}, {2, 2, 2}, "from the north-west corner"},
+               {{10, 6, 11}, {-2, 3, -2}, "from the south-east corner"}};
+  FIBITMAP* sheet = FreeImage_Allocate(W * 2, H * 2, 24);
+  std::vector<uint8_t> px(size_t(W) * H * 3);
+  for (int e = 0; e < 4; e++) {
+    glViewport(0, 0, W, H);
+    glClearColor(0.45f, 0.62f, 0.85f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, double(W) / H, 0.1, 500);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eyes[e].from[0], eyes[e].from[1], eyes[e].from[2], eyes[e].at[0], eyes[e].at[1],
+              eyes[e].at[2], 0, 1, 0);
+    GLfloat light[4] = {0.4f, 0.8f, -0.5f, 0}, fill[4] = {-0.5f, 0.3f, 0.8f, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glLightfv(GL_LIGHT1, GL_POSITION, fill);
+    for (int pass = 0; pass < 2; pass++)
+      for (size_t i = 0; i < objs.size(); i++) {
+        if (!models[i].ok || models[i].frames.empty() || seeThrough[i] != (pass == 1)) continue;
+        glPushMatrix();
+        glTranslatef(objs[i].pos[0], objs[i].pos[1], objs[i].pos[2]);
+        glRotatef(objs[i].turn, 0, 1, 0);
+        // drawModel turns model axes into world axes; the scale is uniform.
+        glScalef(objs[i].scale, objs[i].scale, objs[i].scale);
+        drawModel(models[i], textures[i], noCull[i], 0);
+        glPopMatrix();
+      }
+    drawLabel(map + ": " + eyes[e].label, W, H);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+    int ox = (e % 2) * W, oy = (1 - e / 2) * H;
+    for (int y = 0; y < H; y++) {
+      BYTE* row = FreeImage_GetScanLine(sheet, oy + y) + ox * 3;
+      for (int x = 0; x < W; x++) {
+        row[3 * x + FI_RGBA_RED] = px[(size_t(y) * W + x) * 3];
+        row[3 * x + FI_RGBA_GREEN] = px[(size_t(y) * W + x) * 3 + 1];
+        row[3 * x + FI_RGBA_BLUE] = px[(size_t(y) * W + x) * 3 + 2];
+      }
+    }
+  }
+  bool ok = FreeImage_Save(FIF_PNG, sheet, out, PNG_DEFAULT);
+  FreeImage_Unload(sheet);
+  std::printf("%s %s (%zu objects)\n", ok ? "wrote" : "could not write", out, objs.size());
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -258,7 +371,9 @@ int main(int argc, char** argv) {
   }
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
-  glutInitWindowSize(kTileW, kTileH);
+  const bool level = argc == 4 && std::string(argv[3]).size() > 4 &&
+                     std::string(argv[3]).substr(std::string(argv[3]).size() - 4) == ".txt";
+  glutInitWindowSize(level ? 480 : kTileW, level ? 360 : kTileH);
   glutCreateWindow("contact sheet");
   glutDisplayFunc([] {});
   for (int i = 0; i < 5; i++) glutMainLoopEvent();  // let the window be mapped before reading it
@@ -277,6 +392,7 @@ int main(int argc, char** argv) {
   glCullFace(GL_BACK);
   GLfloat amb[4] = {0.45f, 0.45f, 0.45f, 1};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, amb);
+  if (level) return renderLevel(game, argv[3], argv[2]);
 
   int rows = int(rowsOf.size());
   FIBITMAP* sheet = FreeImage_Allocate(kTileW * kCols, kTileH * rows, 24);
