@@ -8,6 +8,7 @@
 #include "Debug.h"
 #include "PerfCounter.h"
 #include "Platform.h"
+#include "Sound.h"
 
 const char* title = "Zirpel Trox";
 int wwidth = 640;
@@ -54,6 +55,7 @@ int App::run(int argc, char** argv) {
 }
 
 void App::InitGL() {
+  Sound::initContext();
   glShadeModel(GL_SMOOTH);
   glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
