@@ -6,6 +6,8 @@
 #include "Camera.h"
 #include "Controls.h"
 #include "Debug.h"
+#include "GameMenu.h"
+#include "Menu.h"
 #include "PerfCounter.h"
 #include "Platform.h"
 #include "Sound.h"
@@ -17,6 +19,9 @@ Camera cam;
 Controls class_controls(wwidth, wheight, &cam);
 PerfCounter counti;
 Debug debug;
+// The shared text renderer lives for the whole run and is never deleted.
+Menu* m1 = new Menu();
+GameMenu gm1;
 
 namespace {
 // GLUT input callbacks: each hands its event unchanged to the controls.
@@ -68,6 +73,9 @@ void App::InitGL() {
   glEnable(GL_NORMALIZE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glFrontFace(GL_CW);
+  gm1.Init(&cam, &class_controls, m1);
+  Menu::gm = &gm1;
+  class_controls.ctrlMenu(&gm1);
 }
 
 void App::reshape(int width, int height) {
@@ -98,6 +106,11 @@ void App::display() {
   glLoadIdentity();
   glEnable(GL_CULL_FACE);
   glPushMatrix();
+  gm1.showGameMenu();
+  if (class_controls.showFPS()) {
+    glColor3f(1.0f, 1.0f, 1.0f);
+    m1->renderBitmapString(60, 60, counti.getFPS(), true);
+  }
   glPopMatrix();
   glutSwapBuffers();
 }
