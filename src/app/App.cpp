@@ -6,8 +6,11 @@
 #include "Camera.h"
 #include "Controls.h"
 #include "Debug.h"
+#include "GameMenu.h"
+#include "Menu.h"
 #include "PerfCounter.h"
 #include "Platform.h"
+#include "Sound.h"
 
 const char* title = "Zirpel Trox";
 int wwidth = 640;
@@ -16,6 +19,9 @@ Camera cam;
 Controls class_controls(wwidth, wheight, &cam);
 PerfCounter counti;
 Debug debug;
+// The shared text renderer lives for the whole run and is never deleted.
+Menu* m1 = new Menu();
+GameMenu gm1;
 
 namespace {
 // GLUT input callbacks: each hands its event unchanged to the controls.
@@ -54,6 +60,7 @@ int App::run(int argc, char** argv) {
 }
 
 void App::InitGL() {
+  Sound::initContext();
   glShadeModel(GL_SMOOTH);
   glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
@@ -66,6 +73,9 @@ void App::InitGL() {
   glEnable(GL_NORMALIZE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glFrontFace(GL_CW);
+  gm1.Init(&cam, &class_controls, m1);
+  Menu::gm = &gm1;
+  class_controls.ctrlMenu(&gm1);
 }
 
 void App::reshape(int width, int height) {
@@ -96,6 +106,11 @@ void App::display() {
   glLoadIdentity();
   glEnable(GL_CULL_FACE);
   glPushMatrix();
+  gm1.showGameMenu();
+  if (class_controls.showFPS()) {
+    glColor3f(1.0f, 1.0f, 1.0f);
+    m1->renderBitmapString(60, 60, counti.getFPS(), true);
+  }
   glPopMatrix();
   glutSwapBuffers();
 }

@@ -54,21 +54,20 @@ void AabbTree::build(const std::vector<float>& corners, const std::vector<int32_
   }
   margin = extent * 1e-6f + 1e-30f;
   nodes.reserve(2 * items.size());
-  buildNode(0, static_cast<int>(items.size()), 0);
+  nodes.push_back(AabbNode{});
+  buildNode(0, 0, static_cast<int>(items.size()), 0);
   order.reserve(items.size());
   for (const Item& it : items) order.push_back(it.triangle);
   items.clear();
   items.shrink_to_fit();
 }
 
-int32_t AabbTree::buildNode(int begin, int end, int depth) {
+void AabbTree::buildNode(int32_t self, int begin, int end, int depth) {
   Bounds box, centres;
   for (int i = begin; i < end; ++i) {
     box.grow(items[i].lo, items[i].hi);
     centres.grow(items[i].centre, items[i].centre);
   }
-  int32_t self = static_cast<int32_t>(nodes.size());
-  nodes.push_back(AabbNode{});
   for (int a = 0; a < 3; ++a) {
     nodes[self].lo[a] = box.lo[a] - margin;
     nodes[self].hi[a] = box.hi[a] + margin;
@@ -78,13 +77,15 @@ int32_t AabbTree::buildNode(int begin, int end, int depth) {
   if (mid < 0) {
     nodes[self].index = begin;
     nodes[self].count = end - begin;
-    return self;
+    return;
   }
-  buildNode(begin, mid, depth + 1);
-  int32_t right = buildNode(mid, end, depth + 1);
-  nodes[self].index = right;
+  int32_t children = static_cast<int32_t>(nodes.size());
+  nodes[self].index = children;
   nodes[self].count = 0;
-  return self;
+  nodes.push_back(AabbNode{});
+  nodes.push_back(AabbNode{});
+  buildNode(children, begin, mid, depth + 1);
+  buildNode(children + 1, mid, end, depth + 1);
 }
 
 int AabbTree::split(int begin, int end, const float* centreLo, const float* centreHi) {

@@ -1,6 +1,7 @@
 // AabbTree: the bounding-volume hierarchy of a collision model, an axis-aligned
 // box tree in model coordinates built once with a binned surface-area split.
-// Nodes sit depth first in one array; a node's left child follows it directly.
+// Nodes sit in one array; the two children of a node lie side by side, so one
+// memory fetch brings both boxes a traversal step tests.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@ namespace kit {
 
 struct AabbNode {
   float lo[3];
-  int32_t index;  // inner node: the right child; leaf: the first triangle slot
+  int32_t index;  // inner node: the first of its two children; leaf: the first triangle slot
   float hi[3];
   int32_t count;  // triangles in a leaf, 0 for an inner node
 };
@@ -36,7 +37,8 @@ class AabbTree {
   std::vector<Item> items;
   float margin = 0;
 
-  int32_t buildNode(int begin, int end, int depth);
+  // Fills node `self` (already in the array) over items [begin, end).
+  void buildNode(int32_t self, int begin, int end, int depth);
   // Index where [begin, end) is split, after reordering the items; -1 for a leaf.
   int split(int begin, int end, const float* centreLo, const float* centreHi);
 };

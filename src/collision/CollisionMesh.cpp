@@ -4,6 +4,7 @@
 #include "CollisionMesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "TriangleTests.h"
 
@@ -41,8 +42,13 @@ void CollisionMesh::finalize() {
   tree.build(added, usable);
   leafTriangle = tree.order;
   leafCorners.resize(9 * leafTriangle.size());
-  for (size_t slot = 0; slot < leafTriangle.size(); ++slot)
+  leafNormal.resize(leafTriangle.size());
+  for (size_t slot = 0; slot < leafTriangle.size(); ++slot) {
     std::copy_n(&added[9 * static_cast<size_t>(leafTriangle[slot])], 9, &leafCorners[9 * slot]);
+    Vec3 a = cornerOfSlot(int(slot), 0);
+    Vec3 n = cross(cornerOfSlot(int(slot), 1) - a, cornerOfSlot(int(slot), 2) - a);
+    leafNormal[slot] = n * (1.0 / std::sqrt(dot(n, n)));
+  }
   tree.order.clear();
   tree.order.shrink_to_fit();
 }
@@ -51,6 +57,16 @@ void CollisionMesh::setTransform(const float* matrix) {
   toWorld = Affine::fromColumnMajor(matrix);
   placed = toWorld.inverse(toModel);
   shrink = placed ? toModel.stretchBound() : 1.0;
+  Vec3 col[3];
+  for (int k = 0; k < 3; ++k) col[k] = Vec3{toWorld.m[0][k], toWorld.m[1][k], toWorld.m[2][k]};
+  double l0 = dot(col[0], col[0]), l1 = dot(col[1], col[1]), l2 = dot(col[2], col[2]);
+  // Float rotation matrices are orthogonal to about 1e-7; a sphere then stays round to
+  // well within the tests' own rounding.
+  double tol = 1e-6 * l0;
+  similar = placed && std::fabs(l1 - l0) <= tol && std::fabs(l2 - l0) <= tol &&
+            std::fabs(dot(col[0], col[1])) <= tol && std::fabs(dot(col[0], col[2])) <= tol &&
+            std::fabs(dot(col[1], col[2])) <= tol;
+  similarScale = similar ? std::sqrt(l0) : 1.0;
 }
 
 void CollisionMesh::clearResult() {

@@ -42,12 +42,17 @@ class CollisionMesh : public CollisionModel3D {
   // Usable triangles in the tree's leaf order, 9 floats each, and their numbers.
   std::vector<float> leafCorners;
   std::vector<int32_t> leafTriangle;
+  std::vector<Vec3> leafNormal;  // unit normal of every slot
   AabbTree tree;
 
   Affine toWorld = Affine::identity();
   Affine toModel = Affine::identity();
   bool placed = true;   // false while the placement is singular or not finite
   double shrink = 1.0;  // bound on how much toModel can stretch a length
+  // A rotation with one uniform scale keeps spheres round: they are tested in model
+  // coordinates then, with the radius divided by `similarScale`.
+  bool similar = true;
+  double similarScale = 1.0;
 
   // Last successful test: triangle numbers and the contact point (world).
   int hitTriangle = -1;
@@ -62,6 +67,10 @@ class CollisionMesh : public CollisionModel3D {
   }
   bool ready() const { return finalized && placed && !tree.empty(); }
   void clearResult();
+  // Nearest triangle slot within the radius in model coordinates (similar placements).
+  int nearestInModel(Vec3 centre, double radius, Vec3& point) const;
+  // Same, testing triangles placed in the world (any placement).
+  int nearestInWorld(Vec3 centre, double radius, Vec3& point) const;
   // Mesh test of this model (placement a) against `other` (placement b).
   bool meshAgainstMesh(const CollisionMesh& other, const Affine& otherToWorld);
   void writeTriangle(const CollisionMesh& mesh, int triangle, const Affine& place, bool modelSpace,

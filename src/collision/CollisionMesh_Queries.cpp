@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "CollisionMesh.h"
+#include "NodeProbes.h"
 #include "TriangleTests.h"
 
 namespace kit {
@@ -31,38 +32,6 @@ bool clipToBox(const AabbNode& n, Vec3 p, Vec3 d, double& s0, double& s1) {
   }
   return true;
 }
-
-// Precomputed segment for the box tests of one traversal.
-struct SegmentProbe {
-  double p[3], inv[3];
-  bool flat[3];
-  explicit SegmentProbe(Vec3 origin, Vec3 d) {
-    const double dv[3] = {d.x, d.y, d.z};
-    p[0] = origin.x;
-    p[1] = origin.y;
-    p[2] = origin.z;
-    for (int a = 0; a < 3; ++a) {
-      flat[a] = dv[a] == 0;
-      inv[a] = flat[a] ? 0 : 1.0 / dv[a];
-    }
-  }
-  // Entry parameter of the segment part [0, limit] inside the box, or -1.
-  double enter(const AabbNode& n, double limit) const {
-    double s0 = 0, s1 = limit;
-    for (int a = 0; a < 3; ++a) {
-      if (flat[a]) {
-        if (p[a] < n.lo[a] || p[a] > n.hi[a]) return -1;
-        continue;
-      }
-      double ta = (n.lo[a] - p[a]) * inv[a], tb = (n.hi[a] - p[a]) * inv[a];
-      if (ta > tb) std::swap(ta, tb);
-      s0 = std::max(s0, ta);
-      s1 = std::min(s1, tb);
-      if (s0 > s1) return -1;
-    }
-    return s0;
-  }
-};
 
 double boxDistance2(const AabbNode& n, Vec3 c) {
   const double cv[3] = {c.x, c.y, c.z};
@@ -165,7 +134,8 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
     if (n.count > 0) {
       for (int s = n.index; s < n.index + n.count; ++s) {
         double h;
-        if (segmentTriangle(p, q, cornerOfSlot(s, 0), cornerOfSlot(s, 1), cornerOfSlot(s, 2), h) &&
+        if (segmentTriangle(p, q, cornerOfSlot(s, 0), cornerOfSlot(s, 1), cornerOfSlot(s, 2),
+                            leafNormal[s], h) &&
             h < best) {
           best = h;
           bestSlot = s;
@@ -178,8 +148,8 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
       continue;
     }
     double limit = closest && bestSlot >= 0 ? best : 1.0;
-    int left = index + 1;
-    int right = n.index;
+    int left = n.index;
+    int right = n.index + 1;
     double el = probe.enter(tree.nodes[left], limit), er = probe.enter(tree.nodes[right], limit);
     // Push the farther child first so that the nearer one is visited first.
     if (el >= 0 && er >= 0) {
@@ -209,12 +179,65 @@ bool CollisionMesh::sphereCollision(const float* centre, float radius) {
   Vec3 c = vec(centre);
   double r = radius;
   if (!finite(c) || !(r >= 0) || !std::isfinite(r)) return false;
+  Vec3 point;
+  int slot;
+  if (similar) {
+    slot = nearestInModel(toModel.point(c), r / similarScale, point);
+    point = toWorld.point(point);
+  } else {
+    slot = nearestInWorld(c, r, point);
+  }
+  if (slot < 0) return false;
+  hitTriangle = leafTriangle[slot];
+  hitPoint = point;
+  return true;
+}
+
+int CollisionMesh::nearestInModel(Vec3 c, double r, Vec3& point) const {
+  double best = r * r;
+  // Culling runs in floats: a little slack covers their rounding of the centre.
+  PointProbe probe(c);
+  float slack = 1e-6f * (probe.magnitude() + float(r)) + 1e-30f;
+  float reach = float(r) + slack;
+  float reach2 = reach * reach;
+  int bestSlot = -1;
+  int stack[kStack];
+  int top = 0;
+  if (probe.distance2(tree.nodes[0]) > reach2) return -1;
+  stack[top++] = 0;
+  while (top > 0) {
+    const AabbNode& n = tree.nodes[stack[--top]];
+    if (n.count == 0) {
+      int left = n.index, right = n.index + 1;
+      if (probe.distance2(tree.nodes[right]) <= reach2) stack[top++] = right;
+      if (probe.distance2(tree.nodes[left]) <= reach2) stack[top++] = left;
+      continue;
+    }
+    for (int s = n.index; s < n.index + n.count; ++s) {
+      Vec3 a = cornerOfSlot(s, 0);
+      double h = dot(leafNormal[s], c - a);
+      if (h * h > best) continue;  // the plane alone is too far
+      Vec3 cp = closestPointOnTriangle(c, a, cornerOfSlot(s, 1), cornerOfSlot(s, 2));
+      Vec3 off = cp - c;
+      double d2 = dot(off, off);
+      if (d2 < best || (bestSlot < 0 && d2 <= best)) {
+        best = d2;
+        bestSlot = s;
+        point = cp;
+        float nearer = float(std::sqrt(best)) + slack;
+        reach2 = std::min(reach2, nearer * nearer);
+      }
+    }
+  }
+  return bestSlot;
+}
+
+int CollisionMesh::nearestInWorld(Vec3 c, double r, Vec3& point) const {
   Vec3 cm = toModel.point(c);
   double rm = r * shrink * (1 + 1e-9) + 1e-12 * std::sqrt(dot(cm, cm));
-  double rm2 = rm * rm, r2 = r * r;
-  double best = r2;
+  double rm2 = rm * rm;
+  double best = r * r;
   int bestSlot = -1;
-  Vec3 bestPoint{0, 0, 0};
   int stack[kStack];
   int top = 0;
   stack[top++] = 0;
@@ -223,8 +246,8 @@ bool CollisionMesh::sphereCollision(const float* centre, float radius) {
     const AabbNode& n = tree.nodes[index];
     if (boxDistance2(n, cm) > rm2) continue;
     if (n.count == 0) {
+      stack[top++] = n.index + 1;
       stack[top++] = n.index;
-      stack[top++] = index + 1;
       continue;
     }
     for (int s = n.index; s < n.index + n.count; ++s) {
@@ -236,14 +259,11 @@ bool CollisionMesh::sphereCollision(const float* centre, float radius) {
       if (d2 < best || (bestSlot < 0 && d2 <= best)) {
         best = d2;
         bestSlot = s;
-        bestPoint = cp;
+        point = cp;
       }
     }
   }
-  if (bestSlot < 0) return false;
-  hitTriangle = leafTriangle[bestSlot];
-  hitPoint = bestPoint;
-  return true;
+  return bestSlot;
 }
 
 bool CollisionMesh::collision(CollisionModel3D* other, int accuracyDepth, int maxProcessingTime,
@@ -307,13 +327,13 @@ bool CollisionMesh::meshAgainstMesh(const CollisionMesh& other, const Affine& ot
     if (splitA) {
       stack[top][0] = a.index;
       stack[top++][1] = ib;
-      stack[top][0] = ia + 1;
+      stack[top][0] = a.index + 1;
       stack[top++][1] = ib;
     } else {
       stack[top][0] = ia;
       stack[top++][1] = b.index;
       stack[top][0] = ia;
-      stack[top++][1] = ib + 1;
+      stack[top++][1] = b.index + 1;
     }
   }
   return false;

@@ -95,7 +95,10 @@ bool usableTriangle(Vec3 a, Vec3 b, Vec3 c) {
 }
 
 bool segmentTriangle(Vec3 p, Vec3 q, Vec3 a, Vec3 b, Vec3 c, double& t) {
-  Vec3 n = cross(b - a, c - a);
+  return segmentTriangle(p, q, a, b, c, cross(b - a, c - a), t);
+}
+
+bool segmentTriangle(Vec3 p, Vec3 q, Vec3 a, Vec3 b, Vec3 c, Vec3 n, double& t) {
   double sp = dot(n, p - a), sq = dot(n, q - a);
   if ((sp > 0 && sq > 0) || (sp < 0 && sq < 0)) return false;
   if (sp == 0 && sq == 0) return coplanarSegmentTriangle(p, q, a, b, c, n, t);

@@ -14,6 +14,8 @@ bool usableTriangle(Vec3 a, Vec3 b, Vec3 c);
 // first point of contact along the segment. Shared edges and corners are never
 // slipped through, and a segment lying in the triangle's plane is handled too.
 bool segmentTriangle(Vec3 p, Vec3 q, Vec3 a, Vec3 b, Vec3 c, double& t);
+// Same, with the triangle's normal (any length, following the corner order) given.
+bool segmentTriangle(Vec3 p, Vec3 q, Vec3 a, Vec3 b, Vec3 c, Vec3 n, double& t);
 
 // The point of the closed triangle abc nearest to p.
 Vec3 closestPointOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c);

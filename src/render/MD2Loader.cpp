@@ -185,7 +185,8 @@ bool MD2Loader::refuse(const char* why) {
   freeModel();
   debug.text << "Model refused: " << why;
   debug.Log(false);
-  debug.text << name << ": broken model file (" << why << ")";
+  debug.text << "broken model file " << (name.empty() ? std::string("(read from memory)") : name)
+             << ": " << why;
   debug.ErrLog();
   return false;
 }

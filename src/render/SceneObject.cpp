@@ -262,7 +262,8 @@ bool SceneObject::stepAnimation(double dt) {
 
   if (a->next > a->last && !loopAnim) {
     if (nextAnim <= 0) {
-      stopAnimationAtNextFrame();
+      // A stop already requested stands; asking again would move its frame on.
+      if (!stopPending) stopAnimationAtNextFrame();
     } else {
       if (a->current > a->last) {
         a->current = a->current - a->last + a->first - 1;
@@ -291,12 +292,17 @@ bool SceneObject::stepAnimation(double dt) {
     rebase = false;
   }
   if (a->next > a->last && !justSwitched) {
-    a->next = a->next - a->last + a->first - 1;
-    if (a->next > a->last) a->next = a->first;
+    if (stopPending) {
+      // The set ran out: blend on into the frame it stops at, not back to its start.
+      a->next = frozenFrame;
+    } else {
+      a->next = a->next - a->last + a->first - 1;
+      if (a->next > a->last) a->next = a->first;
+    }
   }
   const int modelLast = anims.back().last;
   if (a->current > modelLast) a->current = a->first;
-  if (a->next > modelLast) a->next = a->first;
+  if (a->next > modelLast && !stopPending) a->next = a->first;
   checkAnimationStop();
   return steps > 0;
 }

@@ -16,6 +16,17 @@ shot_has() {  # shot_has W H X Y R G B: a fresh screenshot shows the colour in t
 # Rows of the screens: items sit on baselines h/2 + 40 i of the 640 x 480 window.
 row_top() { echo $((240 + 40 * $1 - 14)); }
 
+# A game folder without missions yet gets one small mission with an empty map,
+# so the flow into play is exercised all the same.
+if [[ ! -f Data/Mission/mislist.txt ]]; then
+  mkdir -p Data/Mission Data/Level
+  printf 'Data/Mission/e2e.txt' > Data/Mission/mislist.txt
+  printf 'START\nNAME=E2E\nMAP=Data/Level/e2e.txt\nLIGHTSET=-1\nOBJ=BLOOD,50\nCAMPAIGN=ZIRPEL TROX\nUNLOCKED\nBRIEFING=Fly.\nEND\n' \
+    > Data/Mission/e2e.txt
+  : > Data/Level/e2e.txt
+  echo "no missions in the game folder: using a one-mission fixture"
+fi
+
 zt_start
 
 # Start screen: white, START GAME in the highlight colour (153, 0, 0), the others black.

@@ -215,16 +215,17 @@ TEST_F(GameMenuGl, StateTableAndItsCleanUps) {
   for (const Transition& t : table) {
     gm.setMenuItem(0);
     frame();
-    LevelLoader* before = gm.levelLoader;
-    int replaced = 0;
+    // A fresh loader may reuse the old one's address: count the clean-ups' notes.
+    testing::internal::CaptureStdout();
     for (int item : t.choices) {
       frame();  // the screen's set-up
       choose(item);
-      if (gm.levelLoader != before) {
-        ++replaced;
-        before = gm.levelLoader;
-      }
     }
+    std::string out = testing::internal::GetCapturedStdout();
+    int replaced = 0;
+    for (size_t at = out.find("tex deleted"); at != std::string::npos;
+         at = out.find("tex deleted", at + 1))
+      ++replaced;
     EXPECT_EQ(gm.state, t.state) << t.name;
     EXPECT_EQ(replaced, t.cleanUps) << t.name;
     EXPECT_EQ(gm.editingLevel, t.state == 6 && t.choices[0] == 3) << t.name;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +236,74 @@ TEST(ViewFrustum, FadedObjectsAreSortedFarToNearToo) {
   vf.init(&level.camera, &level.loader);
   vf.depthSort();
   EXPECT_EQ(names(level.loader.fadedObjects), (std::vector<std::string>{"7", "3", "1"}));
+}
+
+// Clip-space position of a world point under the current projection and view.
+std::array<double, 4> clip(const double* proj, const double* mv, D3Vector p) {
+  double eye[4], out[4];
+  for (int r = 0; r < 4; r++) eye[r] = mv[r] * p.x + mv[4 + r] * p.y + mv[8 + r] * p.z + mv[12 + r];
+  for (int r = 0; r < 4; r++)
+    out[r] = proj[r] * eye[0] + proj[4 + r] * eye[1] + proj[8 + r] * eye[2] + proj[12 + r] * eye[3];
+  return {out[0], out[1], out[2], out[3]};
+}
+
+TEST(ViewFrustum, OcclusionAgreesWithAClipSpaceReference) {
+  ScratchDir dir;
+  Level level;
+  level.camera.rotateY(30);
+  level.camera.rotateX(-10);
+  std::srand(7);
+  auto rnd = [](float lo, float hi) { return lo + (hi - lo) * float(std::rand()) / RAND_MAX; };
+  for (int i = 0; i < 300; i++)
+    level.add(std::to_string(i), D3Vector(rnd(-80, 80), rnd(-20, 30), rnd(-80, 80)), i % 3 == 0,
+              false, rnd(0.5f, 4.0f));
+  for (SceneObject* o : level.loader.allObjects) o->render_boundingBox_OC(false, true);
+  ViewFrustum vf;
+  vf.init(&level.camera, &level.loader);
+  level.view();
+  double proj[16], mv[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, proj);
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  level.newFrame();
+  vf.culling(0, 0);
+
+  std::vector<SceneObject*> kept = level.loader.visibleOpaqueObjects;
+  kept.insert(kept.end(), level.loader.visibleTransparentObjects.begin(),
+              level.loader.visibleTransparentObjects.end());
+  int inside = 0, outside = 0;
+  for (SceneObject* o : level.loader.allObjects) {
+    bool isKept = std::find(kept.begin(), kept.end(), o) != kept.end();
+    BoundingBox b = o->getBBox(0, 1.0f);
+    // Outside when all eight corners lie beyond one and the same clip plane.
+    int beyond[6] = {0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < 8; c++) {
+      D3Vector p(c & 1 ? b.maxX : b.minX, c & 2 ? b.maxY : b.minY, c & 4 ? b.maxZ : b.minZ);
+      std::array<double, 4> q = clip(proj, mv, p);
+      for (int axis = 0; axis < 3; axis++) {
+        if (q[axis] > q[3]) beyond[2 * axis]++;
+        if (q[axis] < -q[3]) beyond[2 * axis + 1]++;
+      }
+    }
+    bool surelyOutside = std::find(std::begin(beyond), std::end(beyond), 8) != std::end(beyond);
+    // Inside when the centre lies well within the view volume.
+    std::array<double, 4> m = clip(proj, mv, o->getPosition());
+    bool surelyInside = m[3] > 0 && std::fabs(m[0]) < 0.8 * m[3] && std::fabs(m[1]) < 0.8 * m[3] &&
+                        std::fabs(m[2]) < m[3];
+    if (surelyOutside) {
+      outside++;
+      EXPECT_FALSE(isKept) << o->name << " lies outside the view volume";
+    } else if (surelyInside) {
+      inside++;
+      EXPECT_TRUE(isKept) << o->name << " lies inside the view volume";
+    }
+    if (isKept) {
+      const auto& blended = level.loader.visibleTransparentObjects;
+      bool inBlended = std::find(blended.begin(), blended.end(), o) != blended.end();
+      EXPECT_EQ(o->texture->transparent, inBlended) << o->name;
+    }
+  }
+  EXPECT_GT(inside, 20);
+  EXPECT_GT(outside, 100);
 }
 
 }  // namespace

@@ -197,3 +197,61 @@ TEST_P(KitOracle, MeshPairsAgreeWithEveryTrianglePair) {
 INSTANTIATE_TEST_SUITE_P(Translations, KitOracle, ::testing::Values(0.0, 100.0, 10000.0));
 
 }  // namespace
+
+namespace {
+
+// Placements that stretch unevenly (a scaled model) turn spheres into ellipsoids in
+// model coordinates: the kit must still answer in world terms.
+TEST(KitOracleStretched, SpheresAndRaysAgreeUnderUnevenScale) {
+  std::mt19937 rng(31);
+  int compared = 0, hits = 0;
+  for (int sceneNo = 0; sceneNo < 4; ++sceneNo) {
+    Scene s;
+    s.corners = randomSoup(rng, 200, 5, 1.5f);
+    Matrix m = randomPose(rng, 10);
+    const float stretch[3] = {0.5f, 2.0f, 1.3f};
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row) m[col * 4 + row] *= stretch[col];
+    s.place = m;
+    s.world = placed(s.corners, s.place);
+    s.model.reset(build(s.corners));
+    s.model->setTransform(s.place.data());
+    std::uniform_real_distribution<float> o(-8, 8), rad(0.05f, 1.0f);
+    std::normal_distribution<float> g(0, 1);
+    for (int q = 0; q < 300; ++q) {
+      V c = transformPoint(s.place, V{o(rng), o(rng), o(rng)});
+      float centre[3] = {float(c.x), float(c.y), float(c.z)}, r = rad(rng);
+      V cc = fromFloats(centre);
+      Real nearest = 1e30L;
+      for (const Tri& t : s.world) nearest = std::min(nearest, distance(cc, t));
+      if (std::fabs(nearest - r) > 1e-4L) {
+        ++compared;
+        hits += nearest < r;
+        ASSERT_EQ(s.model->sphereCollision(centre, r), nearest < r) << sceneNo << " " << q;
+        float p[3];
+        if (nearest < r) {
+          ASSERT_TRUE(s.model->getCollisionPoint(p, false));
+          EXPECT_NEAR(double(len(fromFloats(p) - cc)), double(nearest), 1e-4);
+        }
+      }
+      float dir[3] = {g(rng), g(rng), g(rng)};
+      float dl = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+      for (float& k : dir) k /= dl;
+      V end = cc + fromFloats(dir) * 6;
+      bool unsure = false, any = false;
+      for (const Tri& t : s.world) {
+        Real at;
+        Answer a = segment(cc, end, t, at);
+        unsure |= a == kUnsure;
+        any |= a == kYes;
+      }
+      if (!unsure) {
+        EXPECT_EQ(s.model->rayCollision(centre, dir, false, 0, 6), any);
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(hits, compared / 10);
+}
+
+}  // namespace

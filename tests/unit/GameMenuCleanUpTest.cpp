@@ -13,6 +13,7 @@
 #include "Menu.h"
 #include "Mission.h"
 #include "MissionLogic.h"
+#include "SceneObject.h"
 #include "TestSupport.h"
 
 namespace {

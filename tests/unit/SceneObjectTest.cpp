@@ -102,6 +102,8 @@ TEST(SceneObjectAnimation, RunOutStopsAtTheNextFrameAndShowsIt) {
     f.steps(a.last - a.first);
     EXPECT_TRUE(f.object.stopPending) << c.set;
     EXPECT_TRUE(f.object.isAnimating()) << c.set;
+    EXPECT_EQ(f.cur().current, a.last) << c.set;
+    EXPECT_EQ(f.cur().next, c.frozen) << "blends on into the frame it stops at, set " << c.set;
     EXPECT_FALSE(f.object.isTranslating()) << c.set;
     EXPECT_FALSE(f.object.isRotating()) << c.set;
     f.steps(1);

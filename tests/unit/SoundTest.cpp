@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -314,6 +315,33 @@ TEST_F(SoundTest, MaxGainCapsBothSources) {
     Sound::clear();
   }
   EXPECT_NEAR(heard[1] / heard[0], 0.5, 0.05);
+}
+
+TEST_F(SoundTest, ShippedSamplesLoadAndPlay) {
+  // Every sample the game ships decodes, and the positional ones are mono so that
+  // OpenAL can place them; the status jingles are stereo.
+  std::string root = std::string(ZT_GAME_DIR) + "/Data/Sounds";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.path().extension() == ".wav") files.push_back(entry.path().string());
+  ASSERT_FALSE(files.empty()) << root;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    Sound s;
+    testing::internal::CaptureStdout();
+    s.loadSound(file, "shipped");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "sound loaded: " + file + "\n");
+    ALint channels = 0, bits = 0;
+    alGetBufferi(Sound::soundBuffer.back(), AL_CHANNELS, &channels);
+    alGetBufferi(Sound::soundBuffer.back(), AL_BITS, &bits);
+    EXPECT_EQ(bits, 16);
+    bool status = file.find("/status/") != std::string::npos;
+    EXPECT_EQ(channels, status ? 2 : 1);
+    s.playSound(0, false);
+    EXPECT_GT(record(0.05).rmsPart(0, 1), 0.001);
+    Sound::clear();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,343 @@
+// CollisionDetection: building the level's collision models and the frame's
+// collision steps (the player's sub-stepped sphere test with its push-out, moving
+// objects against the world and each other, and the line-of-sight marks).
+#include "CollisionDetection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "MD2Loader.h"
+#include "SceneObject.h"
+
+namespace {
+
+D3Vector fromFloats(const float* p) { return D3Vector(p[0], p[1], p[2]); }
+
+void toFloats(D3Vector v, float* out) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+
+bool finiteVector(D3Vector v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Frames that can carry a collision model: those the model has, within the map.
+int usableFrames(const MD2Loader* model) {
+  return model ? std::min(model->frameCount(), CollisionDetection::kFrameMapSize) : 0;
+}
+
+// A moving object's collision sphere (radius, centre) at its current position.
+void objectSphere(SceneObject* o, float& radius, float* centre) {
+  float* shape = o->getCollisionObject();
+  if (o->getCollisionMode() == 0) {
+    radius = shape[0];
+    std::copy_n(shape + 1, 3, centre);
+    return;
+  }
+  // Another shape was chosen since the level start: fall back on the sphere's fields.
+  radius = o->sphere.radius;
+  toFloats(o->position + o->sphere.offset, centre);
+}
+
+// The object's placement (position and turns, no scale) in the kit's layout.
+void placement(SceneObject* object, float* out) { object->placementMatrix(out); }
+
+}  // namespace
+
+CollisionDetection::CollisionDetection() { debug.name = classname; }
+
+CollisionDetection::~CollisionDetection() { clear(); }
+
+void CollisionDetection::clear() {
+  for (auto& set : frameModelSets)
+    for (CollisionModel3D* m : set) delete m;
+  for (CollisionModel3D* m : worldModels) delete m;
+  for (CollisionModel3D* m : objectBoxes) delete m;
+  frameModelSets.clear();
+  worldModels.clear();
+  objectBoxes.clear();
+  dynamicObjects.clear();
+  worldModelObjects.clear();
+  setIndex.clear();
+  frameMaps.clear();
+}
+
+CollisionModel3D* CollisionDetection::frameModel(SceneObject* object, int frame, bool reverse) {
+  MD2Loader* model = object->model;
+  if (!model || frame < 0 || frame >= model->frameCount()) return nullptr;
+  const D3Vector* v = model->frames[frame];
+  int vertices = model->vertexCount(), count = model->triangleCount();
+  float s = object->scale;
+  CollisionModel3D* m = newCollisionModel3D(false);
+  m->setTriangleNumber(count);
+  for (int i = 0; i < count; ++i) {
+    int k = reverse ? count - 1 - i : i;
+    const uint16_t* idx = model->triangles[k].vertex;
+    if (idx[0] >= vertices || idx[1] >= vertices || idx[2] >= vertices) continue;
+    const D3Vector &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]];
+    m->addTriangle(s * a.x, s * a.y, s * a.z, s * b.x, s * b.y, s * b.z, s * c.x, s * c.y, s * c.z);
+  }
+  m->finalize();
+  return m;
+}
+
+void CollisionDetection::genWorldCollisionModel(SceneObject* object, bool reverse) {
+  // A model without frames has nothing to collide with: it gets no collision model.
+  if (!object || usableFrames(object->model) == 0) return;
+  CollisionModel3D* m = frameModel(object, 0, reverse);
+  float matrix[16];
+  placement(object, matrix);
+  m->setTransform(matrix);
+  worldModels.push_back(m);
+  worldModelObjects.push_back(object);
+}
+
+void CollisionDetection::genCollisionModel2(SceneObject* object) {
+  if (!object) return;
+  for (size_t i = 0; i < dynamicObjects.size(); ++i) {
+    if (dynamicObjects[i]->model == object->model && dynamicObjects[i]->scale == object->scale) {
+      setIndex.push_back(setIndex[i]);
+      dynamicObjects.push_back(object);
+      genCollisionBox(object);
+      return;
+    }
+  }
+  std::vector<int32_t> map(kFrameMapSize, 0);
+  std::vector<CollisionModel3D*> set;
+  int frames = usableFrames(object->model);
+  for (const Animation& a : object->anims) {
+    // Frames past the map (or past the model) are skipped: the map holds 200.
+    for (int f = std::max(a.first, 0); f <= a.last && f < frames; ++f) {
+      CollisionModel3D* m = frameModel(object, f, false);
+      if (!m) continue;
+      map[f] = static_cast<int32_t>(set.size());
+      set.push_back(m);
+    }
+  }
+  if (object->model && object->model->frameCount() > kFrameMapSize) {
+    debug.text << object->model->name << ": frames from " << kFrameMapSize
+               << " on have no collision model";
+    debug.ErrLog();
+  }
+  setIndex.push_back(static_cast<int32_t>(frameModelSets.size()));
+  frameMaps.push_back(map);
+  frameModelSets.push_back(set);
+  dynamicObjects.push_back(object);
+  genCollisionBox(object);
+}
+
+void CollisionDetection::genCollisionBox(SceneObject* object) {
+  BoundingBox b;
+  if (object->model && !object->model->bboxes.empty()) b = object->model->bboxes[0];
+  float s = object->scale;
+  float x0 = s * b.minX, x1 = s * b.maxX, y0 = s * b.minY, y1 = s * b.maxY, z0 = s * b.minZ,
+        z1 = s * b.maxZ;
+  // Corner i has x from bit 0, y from bit 1, z from bit 2.
+  auto corner = [&](int i, float* out) {
+    out[0] = (i & 1) ? x1 : x0;
+    out[1] = (i & 2) ? y1 : y0;
+    out[2] = (i & 4) ? z1 : z0;
+  };
+  // Faces in the order z min, x min, y min, x max, z max, y max; two triangles each.
+  static const int faces[6][4] = {{0, 2, 3, 1}, {0, 4, 6, 2}, {0, 1, 5, 4},
+                                  {1, 3, 7, 5}, {4, 5, 7, 6}, {2, 6, 7, 3}};
+  CollisionModel3D* m = newCollisionModel3D(false);
+  m->setTriangleNumber(12);
+  for (const auto& f : faces) {
+    float a[3], c1[3], c2[3], c3[3];
+    corner(f[0], a);
+    corner(f[1], c1);
+    corner(f[2], c2);
+    corner(f[3], c3);
+    m->addTriangle(a, c1, c2);
+    m->addTriangle(a, c2, c3);
+  }
+  m->finalize();
+  objectBoxes.push_back(m);
+  object->safePosition = object->position;
+}
+
+void CollisionDetection::genPlayerCollisionBox(SceneObject* p, Camera* cam) {
+  camera = cam;
+  player = p;
+  skin = 0.15f;
+  if (!player) return;
+  if (player->model) player->model->calculate_boundingBox(false);
+  player->lastPosition = player->position;
+}
+
+float* CollisionDetection::getPlayerSphere(float* out) {
+  toFloats(player->position, out);
+  return out;
+}
+
+void CollisionDetection::placePlayer(D3Vector p, bool alsoLast) {
+  camera->setPosition(p);
+  player->setPosition(camera->getPosition(), alsoLast);
+}
+
+CollisionModel3D* CollisionDetection::frozenModel(size_t i) {
+  const std::vector<CollisionModel3D*>& set = frameModelSets[setIndex[i]];
+  if (set.empty()) return nullptr;
+  SceneObject* o = dynamicObjects[i];
+  // The frozen frame is clamped into the frames that can have a model.
+  int last = std::max(usableFrames(o->model) - 1, 0);
+  int frame = std::min(std::max(o->frozenFrame, 0), last);
+  int32_t index = frameMaps[setIndex[i]][frame];
+  return index >= 0 && index < static_cast<int32_t>(set.size()) ? set[index] : nullptr;
+}
+
+bool CollisionDetection::touchPlayer(CollisionModel3D* model, SceneObject* other) {
+  float centre[3];
+  if (!model->sphereCollision(getPlayerSphere(centre), skin - 0.01f)) return false;
+  player->collided = true;
+  if (other) other->collided = true;
+  model->getCollidingTriangles(triangle, otherTriangle, false);
+  model->getCollisionPoint(contactPoint, false);
+  playerResponse(model, 0.15f);
+  return true;
+}
+
+void CollisionDetection::collidePlayerPerTriangle() {
+  if (!player || !camera) return;
+  D3Vector p = player->position, last = player->lastPosition;
+  D3Vector d = last - p;
+  float rest = d.length();
+  const float h = skin - 0.02f;
+  // Sub-steps only for a finite movement; anything else is one test where it stands.
+  bool stepped = std::isfinite(rest) && rest >= h;
+  D3Vector u = stepped ? d * (1.0f / rest) : D3Vector();
+  bool corrected = false;
+  float travelled = 0;
+  if (!std::isfinite(rest)) rest = 1;  // a single test below
+  while (rest != 0) {
+    D3Vector at;
+    if (!stepped) {
+      at = p;
+      rest = 0;
+    } else {
+      // A remainder within rounding of a full step is taken with it.
+      float step = rest - h < 1e-5f ? rest : h;
+      rest -= step;
+      travelled += step;
+      if (rest == 0 && !corrected)
+        at = p;  // exactly where the controls put the player
+      else if (!corrected)
+        at = last - u * travelled;
+      else
+        at = player->position - u * step;
+    }
+    placePlayer(at, false);
+    D3Vector before = player->position;
+    for (size_t i = 0; i < dynamicObjects.size(); ++i) {
+      SceneObject* o = dynamicObjects[i];
+      if (!o->stopPending && !o->stopped) continue;
+      CollisionModel3D* m = frozenModel(i);
+      if (!m) continue;
+      float matrix[16];
+      placement(o, matrix);
+      m->setTransform(matrix);
+      touchPlayer(m, o);
+    }
+    for (size_t w = 0; w < worldModels.size(); ++w)
+      touchPlayer(worldModels[w], worldModelObjects[w]);
+    D3Vector after = player->position;
+    if (after.x != before.x || after.y != before.y || after.z != before.z) corrected = true;
+  }
+}
+
+void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
+  D3Vector p = player->position, last = player->lastPosition;
+  D3Vector t1 = fromFloats(triangle), t2 = fromFloats(triangle + 3), t3 = fromFloats(triangle + 6);
+  D3Vector e1 = t1 - t2, e2 = t3 - t2;
+  D3Vector n = D3Vector::crossProduct(&e1, &e2);
+  float nl = n.length();
+  // A triangle without area has no normal to push along: no response.
+  if (!(nl > 0) || !std::isfinite(nl)) return;
+  n = n * (1.0f / nl);
+  float o[3], dir[3], q[3];
+  toFloats(p, o);
+  toFloats(n, rayDirection);
+  D3Vector next;
+  if (model->rayCollision(o, rayDirection, false, 0, reach) && model->getCollisionPoint(q, false)) {
+    next = fromFloats(q) - n * skin;
+  } else {
+    toFloats(n * -1.0f, rayDirection);
+    if (model->rayCollision(o, rayDirection, false, 0, reach) && model->getCollisionPoint(q, false))
+      next = fromFloats(q) + n * skin;
+    else
+      next = p + n * skin;
+  }
+  placePlayer(next, true);
+  // Anti-tunnelling: the way from last frame's position to the correction must be clear.
+  D3Vector way = next - last;
+  float len = way.length();
+  if (!(len > 0) || !std::isfinite(len)) return;  // nothing to check along a zero-length way
+  way = way * (1.0f / len);
+  toFloats(last, o);
+  toFloats(way, dir);
+  if (model->rayCollision(o, dir, false, 0, len + skin) && model->getCollisionPoint(q, false)) {
+    D3Vector stop = fromFloats(q) - way * skin;
+    if (finiteVector(stop)) placePlayer(stop, true);
+  }
+}
+
+void CollisionDetection::collideObjectsWithWorld() {
+  for (size_t j = 0; j < dynamicObjects.size(); ++j) {
+    float matrix[16];
+    placement(dynamicObjects[j], matrix);
+    objectBoxes[j]->setTransform(matrix);
+  }
+  for (CollisionModel3D* w : worldModels) {
+    for (SceneObject* o : dynamicObjects) {
+      float radius, centre[3];
+      objectSphere(o, radius, centre);
+      if (!w->sphereCollision(centre, radius * sphereShrink)) continue;
+      if (o->isTranslating()) o->stopTranslating();
+      o->setPosition(o->safePosition, false);
+    }
+  }
+  // With fewer than two moving objects no pair pass follows to end the collision pass.
+  if (dynamicObjects.size() < 2) refreshSafePositions();
+}
+
+void CollisionDetection::collideObjects() {
+  size_t n = objectBoxes.size();
+  if (n >= 2) {
+    float matrix[16];
+    placement(dynamicObjects[0], matrix);
+    objectBoxes[0]->setTransform(matrix);
+    for (size_t i = 0; i + 1 < n; ++i) {
+      for (size_t j = i + 1; j < n; ++j) {
+        if (i == 0) {
+          placement(dynamicObjects[j], matrix);
+          objectBoxes[j]->setTransform(matrix);
+        }
+        if (!objectBoxes[i]->collision(objectBoxes[j], -1, 0, nullptr)) continue;
+        for (SceneObject* o : {dynamicObjects[j], dynamicObjects[i]}) {
+          if (!o->isTranslating()) continue;
+          o->stopTranslating();
+          o->setPosition(o->safePosition, false);
+        }
+      }
+    }
+  }
+  refreshSafePositions();
+}
+
+void CollisionDetection::refreshSafePositions() {
+  for (SceneObject* o : dynamicObjects) o->safePosition = o->position;
+}
+
+void CollisionDetection::checkIntersection(D3Vector* origin, D3Vector* direction, float length) {
+  toFloats(*origin, viewRayOrigin);
+  toFloats(*direction, viewRayDirection);
+  for (size_t i = 0; i < worldModels.size(); ++i) {
+    // A segment of no length (camera at the insect) hides nothing.
+    worldModelObjects[i]->occludesCamera =
+        length > 0 &&
+        worldModels[i]->rayCollision(viewRayOrigin, viewRayDirection, false, 0, length);
+  }
+}

@@ -1,0 +1,50 @@
+// Cast: builds every model the game ships, in world axes (y up, front along -z), each
+// with its animation sets in the order the game numbers them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Md2Model.h"
+
+class Cast {
+ public:
+  // Every model with its path below Data/ (for example "Models/Human/human.md2").
+  static std::vector<std::pair<std::string, Md2Model>> all();
+
+  // The player's insect: 0 fly (wing beat), 1 walk, 2 stand.
+  static Md2Model insect();
+  // A human, about 8 units tall: 0 stand, 1 walk, ..., 6 end of a walk, ..., 10 idle.
+  static Md2Model human();
+  // A bird: 0 perch, 1 fly.
+  static Md2Model bird();
+
+  static Md2Model egg();
+  static Md2Model plug();
+  static Md2Model bowl();
+  static Md2Model fan();
+  static Md2Model lamp();
+
+  // A room's walls (open to the sky) with openings; w x d across, wound to be seen from inside
+  // and outside (the walls have thickness).
+  static Md2Model roomA();
+  static Md2Model roomB();
+  // A floor slab w x d with its top at y = 0.
+  static Md2Model floor(float w, float d);
+
+  static Md2Model table();
+  static Md2Model chair();
+  static Md2Model bed();
+  static Md2Model sofa();
+  static Md2Model shelf();
+  static Md2Model door();
+  static Md2Model window();
+  static Md2Model plant();
+
+  // The menu backdrop: a picture about 20 units wide facing the camera.
+  static Md2Model backdrop();
+
+  // A model with one rigid part and one frame (furniture, rooms).
+  static Md2Model still(const Mesh& m, int skinW, int skinH, const std::string& skin);
+};
