@@ -509,6 +509,7 @@ TEST(ContentModels, AnimationSetsCarryTheNumbersTheGameUses) {
   const Case cases[] = {
       {"Data/Models/Insect/insect.md2", 3, {{0, "fly"}, {1, "walk"}, {2, "stand"}}},
       {"Data/Models/Human/human.md2", 11, {{1, "walk"}, {6, "stopwalk"}, {10, "idle"}}},
+      {"Data/Models/Human/woman.md2", 11, {{1, "walk"}, {6, "stopwalk"}, {10, "idle"}}},
       {"Data/Models/Bird/bird.md2", 2, {{1, "fly"}}},
   };
   for (const Case& c : cases) {
@@ -565,6 +566,7 @@ TEST(ContentModels, CreaturesLookTowardsMinusZ) {
   };
   const Case cases[] = {
       {"Data/Models/Human/human.md2", 192, 0, 224, 32, 6.8f, 8.0f, -0.05f},
+      {"Data/Models/Human/woman.md2", 192, 0, 224, 32, 6.8f, 8.0f, -0.05f},
       {"Data/Models/Insect/insect.md2", 64, 32, 128, 64, 0.1f, 0.2f, -0.07f},
       {"Data/Models/Bird/bird.md2", 96, 64, 128, 96, 0.2f, 0.6f, -0.6f},
   };
