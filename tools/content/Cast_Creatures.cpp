@@ -155,12 +155,16 @@ HumanPose walkPose(float ph, float amp) {
 }
 }  // namespace
 
-Md2Model Cast::human() {
+Md2Model Cast::human(bool woman) {
   using L = SkinLayout;
   Md2Model m;
-  m.skinName = "Data/Textures/human.jpg";
+  m.skinName = woman ? "Data/Textures/woman.jpg" : "Data/Textures/human.jpg";
   const Rect none{};
+  const Rect legs = woman ? L::kSkin : L::kTrousers;  // she wears a skirt over bare legs
   Mesh pelvis;
+  if (woman)
+    pelvis.frustum(M4::T(0, 0.2f, 0) * M4::S(1, -2.15f, 0.66f), 0.84f, 1.3f, 12, L::kTrousers,
+                   L::kTrousers, false, false);
   pelvis.frustum(M4::T(0, -0.55f, 0) * M4::S(0.78f, 0.75f, 0.48f), 1, 1, 10, L::kTrousers,
                  L::kTrousers, true, false);
   pelvis.frustum(M4::T(0, 0.1f, 0) * M4::S(0.8f, 0.25f, 0.5f), 1, 1, 10, L::kBelt, none, false,
@@ -174,7 +178,10 @@ Md2Model Cast::human() {
   int torsoPart = m.addPart(torso);
   Mesh head;
   head.ellipsoid(ell({0, 0.6f, 0}, {0.46f, 0.58f, 0.52f}), 12, 8, L::kSkin);
-  head.ellipsoid(ell({0, 0.78f, 0.08f}, {0.5f, 0.46f, 0.52f}), 12, 6, L::kHair);
+  if (woman)
+    head.ellipsoid(ell({0, 0.58f, 0.12f}, {0.54f, 0.74f, 0.5f}), 12, 8, L::kHair);
+  else
+    head.ellipsoid(ell({0, 0.78f, 0.08f}, {0.5f, 0.46f, 0.52f}), 12, 6, L::kHair);
   for (float s : {-1.f, 1.f}) {
     head.ellipsoid(ell({0.17f * s, 0.68f, -0.42f}, {0.1f, 0.08f, 0.07f}), 6, 4, L::kEyeWhite);
     head.ellipsoid(ell({0.17f * s, 0.68f, -0.48f}, {0.05f, 0.05f, 0.03f}), 6, 3, L::kEye);
@@ -194,12 +201,12 @@ Md2Model Cast::human() {
   forearm.ellipsoid(ell({0, -1.5f, -0.03f}, {0.13f, 0.28f, 0.17f}), 8, 4, L::kSkin);
   int foreL = m.addPart(forearm), foreR = m.addPart(forearm);
   Mesh thigh;
-  thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), 0.38f, 0.3f, 8, L::kTrousers, L::kTrousers,
-                false, false);
+  thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), woman ? 0.34f : 0.38f, woman ? 0.26f : 0.3f,
+                8, legs, legs, false, false);
   int thighL = m.addPart(thigh), thighR = m.addPart(thigh);
   Mesh shin;
-  shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), 0.29f, 0.2f, 8, L::kTrousers, L::kTrousers,
-               false, true);
+  shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), woman ? 0.25f : 0.29f, woman ? 0.17f : 0.2f,
+               8, legs, legs, false, true);
   shin.box(M4::T(0, -1.8f, -0.28f) * M4::S(0.42f, 0.3f, 1.05f), L::kShoe);
   int shinL = m.addPart(shin), shinR = m.addPart(shin);
 
