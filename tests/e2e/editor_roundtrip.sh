@@ -22,7 +22,9 @@ pop_click() {
 missions=$(grep -c . Data/Mission/mislist.txt)
 n=$((missions + 1))
 map="Data/Level/newmap_$n.txt"
-blocks_before=$(grep -c '^START' "$(grep -h '^MAP=' "$(head -n 1 Data/Mission/mislist.txt)" | head -n 1 | cut -d= -f2)")
+first_mission=$(awk 'NR == 1 { print; exit }' Data/Mission/mislist.txt)
+first_map=$(awk -F= '/^MAP=/ { print $2; exit }' "$first_mission")
+blocks_before=$(grep -c '^START' "$first_map")
 
 zt_start
 zt_wait_still 20 || zt_fail "the start screen never settled"
