@@ -34,10 +34,11 @@ float Menu::returnBitmapWidth(std::string text) {
 
 void Menu::drawText(float x, float y, const std::string& text) {
   if (!Platform::glutReady() || text.empty()) return;
-  // Bitmaps are textured and depth-tested like any fragment: text must show over anything.
+  // Bitmap fragments are textured like any other: text keeps its own colour. The
+  // window position lies at depth 0, so with the depth test on the text also
+  // keeps what is drawn after it (the backdrop of the screens) from covering it.
   glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
   glWindowPos2f(x, static_cast<float>(Platform::windowHeight()) - y);
   for (unsigned char c : text) glutBitmapCharacter(font, c);
   glPopAttrib();

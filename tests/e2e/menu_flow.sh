@@ -7,8 +7,11 @@ source "$(dirname "$0")/../support/e2e_lib.sh" "$1"
 # colours_in FILE W H X Y: the colour histogram of a window region (top-left origin).
 colours_in() { convert "$1" -crop "$2x$3+$4+$5" +repage -format %c histogram:info:-; }
 # has_colour FILE W H X Y R G B: the region holds a pixel of exactly that colour.
+# (The histogram is taken whole first: grep -q stopping early would break the pipe.)
 has_colour() {
-  colours_in "$1" "$2" "$3" "$4" "$5" | grep -qE "\(\s*$6,\s*$7,\s*$8\)"
+  local colours
+  colours=$(colours_in "$1" "$2" "$3" "$4" "$5") || return 1
+  grep -qE "\(\s*$6,\s*$7,\s*$8\)" <<<"$colours"
 }
 shot_has() {  # shot_has W H X Y R G B: a fresh screenshot shows the colour in the region
   zt_shot shot.png && has_colour shot.png "$@"
@@ -29,12 +32,17 @@ fi
 
 zt_start
 
-# Start screen: white, START GAME in the highlight colour (153, 0, 0), the others black.
-zt_wait 20 shot_has 4 4 2 2 255 255 255 || zt_fail "no white start screen"
-zt_wait 10 shot_has 300 15 170 "$(row_top 0)" 153 0 0 || zt_fail "START GAME is not highlighted"
-has_colour shot.png 300 15 170 "$(row_top 1)" 0 0 0 || zt_fail "LOAD GAME is not drawn in black"
-has_colour shot.png 300 15 170 "$(row_top 4)" 0 0 0 || zt_fail "QUIT is not drawn"
-has_colour shot.png 300 15 170 "$(row_top 1)" 153 0 0 && zt_fail "LOAD GAME is highlighted too"
+# Start screen over its backdrop: START GAME in the highlight colour (153, 0, 0),
+# the others black. A screenshot may catch a frame half shown: wait for one
+# picture in which every condition holds.
+start_screen() {
+  zt_shot shot.png &&
+    has_colour shot.png 300 15 170 "$(row_top 0)" 153 0 0 &&
+    has_colour shot.png 300 15 170 "$(row_top 1)" 0 0 0 &&
+    has_colour shot.png 300 15 170 "$(row_top 4)" 0 0 0 &&
+    ! has_colour shot.png 300 15 170 "$(row_top 1)" 153 0 0
+}
+zt_wait 20 start_screen || zt_fail "no start screen with START GAME highlighted"
 
 # START GAME: the campaign list, first mission highlighted; locked ones grey.
 zt_key Return
@@ -53,22 +61,24 @@ zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "first mission 
 # Up selects MAIN MENU; Enter returns to the start screen through the clean-up.
 zt_key Up Return
 zt_wait 10 zt_stdout_has "Garbage Collector at work ;-)" || zt_fail "MAIN MENU did not clean up"
-zt_wait 10 shot_has 300 15 170 "$(row_top 0)" 153 0 0 || zt_fail "not back on the start screen"
+zt_wait 10 start_screen || zt_fail "not back on the start screen"
 
 # CREDITS (item 4) and back: MAIN MENU highlighted on the credits' third row.
 zt_key Down Down Down Return
-zt_wait 10 shot_has 400 15 120 "$(row_top 2)" 153 0 0 || zt_fail "no credits screen"
-has_colour shot.png 400 15 120 "$(row_top 0)" 0 0 0 || zt_fail "no credit lines"
+credits() {
+  zt_shot shot.png && has_colour shot.png 400 15 120 "$(row_top 2)" 153 0 0 &&
+    has_colour shot.png 400 15 120 "$(row_top 0)" 0 0 0 &&
+    ! has_colour shot.png 400 15 120 "$(row_top 0)" 153 0 0
+}
+zt_wait 10 credits || zt_fail "no credits screen (two black lines, MAIN MENU highlighted)"
 zt_key Return
-zt_wait 10 shot_has 300 15 170 "$(row_top 0)" 153 0 0 || zt_fail "credits did not return"
+zt_wait 10 start_screen || zt_fail "credits did not return"
 
 # A mission: START GAME, the first mission, its briefing (dark overlay), Enter: play.
 zt_key Return
 zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list not shown"
 zt_key Return
-not_white() { zt_shot shot.png && ! has_colour shot.png 4 4 2 2 255 255 255; }
-zt_wait 60 not_white || zt_fail "the level never left the load screen"
-zt_wait 10 shot_has 560 20 40 105 153 0 0 || zt_fail "no briefing title"
+zt_wait 60 shot_has 560 20 40 105 153 0 0 || zt_fail "the level never reached its briefing"
 zt_key Return
 sleep 1
 zt_running || zt_fail "the game ended while playing"
@@ -81,7 +91,7 @@ has_colour play2.png 560 20 40 105 153 0 0 && zt_fail "the briefing stayed up"
 
 # Delete returns to the start screen; QUIT (item 5) ends the game with code 0.
 zt_key Delete
-zt_wait 20 shot_has 300 15 170 "$(row_top 0)" 153 0 0 || zt_fail "Delete did not return to the start screen"
+zt_wait 20 start_screen || zt_fail "Delete did not return to the start screen"
 zt_key Down Down Down Down Return
 zt_wait_exit 10
 [[ "$ZT_RC" -eq 0 ]] || zt_fail "QUIT ended the game with exit code $ZT_RC"
