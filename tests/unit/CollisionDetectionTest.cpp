@@ -3,6 +3,7 @@
 // against the world and each other, the line-of-sight marks and the frame maps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -277,6 +278,60 @@ TEST(PlayerStep, APushOutTheFarSideOfAThinSlabStopsShortOfItsNearSide) {
   EXPECT_NEAR(level.player.position.z, 0.15f, 1e-4f);
   EXPECT_NEAR(level.cam.getPosition().z, 0.15f, 1e-4f);
   EXPECT_EQ(level.player.lastPosition.z, level.player.position.z);
+}
+
+// A model with surfaces only on the way from the player's last position: hits at
+// the given distances along any ray that starts there, the nearest only if asked.
+class SurfacesAhead : public RecordingModel {
+ public:
+  D3Vector from;
+  std::vector<float> at;
+  D3Vector hit;
+  SurfacesAhead(std::vector<D3Vector>* c, D3Vector f, std::vector<float> a)
+      : RecordingModel(c), from(f), at(std::move(a)) {}
+  bool rayCollision(const float* o, const float* d, bool closest, float lo, float hi) override {
+    if (dist(D3Vector(o[0], o[1], o[2]), from) > 1e-6f) return false;
+    std::vector<float> in;
+    for (float t : at)
+      if (t >= lo && t <= hi) in.push_back(t);
+    if (in.empty()) return false;
+    float t = closest ? *std::min_element(in.begin(), in.end()) : in.back();
+    hit = from + D3Vector(d[0], d[1], d[2]) * t;
+    return true;
+  }
+  bool getCollisionPoint(float* p, bool) override {
+    p[0] = hit.x, p[1] = hit.y, p[2] = hit.z;
+    return true;
+  }
+};
+
+TEST(PlayerStep, TheWayBackFromAPushStopsBeforeTheNearestSurfaceAndNotBehindTheStart) {
+  struct Case {
+    const char* name;
+    std::vector<float> surfaces;  // distances from the last position along the way
+    float endZ;
+  } cases[] = {
+      {"one surface on the way", {0.3f}, 0.85f},
+      {"the nearer of two, whatever order the kit finds them in", {0.3f, 0.6f}, 0.85f},
+      {"a surface closer than the skin: stay where it was", {0.05f}, 1.0f},
+      {"nothing on the way", {}, 0.35f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Level level;
+    std::vector<D3Vector> centres;
+    D3Vector last(0, 1, 1);
+    SurfacesAhead model(&centres, last, c.surfaces);
+    level.player.setPosition(last, true);
+    level.player.setPosition(D3Vector(0, 1, 0.2f), false);
+    level.cam.setPosition(level.player.position);
+    float facingUpZ[9] = {1, 0, 0, 0, 0, 0, 0, 1, 0};  // normal (t1 - t2) x (t3 - t2) = +z
+    std::copy(facingUpZ, facingUpZ + 9, level.cd.triangle);
+    level.cd.playerResponse(&model, 0.15f);
+    EXPECT_NEAR(level.player.position.z, c.endZ, 1e-5f);
+    EXPECT_NEAR(level.cam.getPosition().z, c.endZ, 1e-5f);
+    EXPECT_EQ(level.player.lastPosition.z, level.player.position.z);
+  }
 }
 
 TEST(PlayerStep, ADegenerateContactTriangleMovesNothing) {

@@ -59,13 +59,13 @@ Md2Model Cast::insect() {
   int abdomenPart = m.addPart(abdomen);
   // Wings hinge at the top of the thorax and reach out along +x (mirrored for the left).
   Mesh wing;
-  wing.ellipsoid(ell({0.065f, 0, 0.012f}, {0.065f, 0.003f, 0.02f}), 8, 3, L::kInsectWing);
+  wing.ellipsoid(ell({0.08f, 0, 0.014f}, {0.08f, 0.003f, 0.024f}), 8, 3, L::kInsectWing);
   int wingR = m.addPart(wing), wingL = m.addPart(wing.mirroredX());
   // A leg: femur out and up from the hip, tibia down to the ground, in leg space (+x out).
   Mesh leg;
-  leg.frustum(along({0, 0, 0}, {0.075f, 0.045f, 0}, 1), 0.007f, 0.005f, 4, L::kInsectLeg,
+  leg.frustum(along({0, 0, 0}, {0.055f, 0.04f, 0}, 1), 0.005f, 0.0035f, 4, L::kInsectLeg,
               L::kInsectLeg, false, false);
-  leg.frustum(along({0.075f, 0.045f, 0}, {0.13f, -0.1f, 0}, 1), 0.005f, 0.002f, 4, L::kInsectLeg,
+  leg.frustum(along({0.055f, 0.04f, 0}, {0.09f, -0.1f, 0}, 1), 0.0035f, 0.0015f, 4, L::kInsectLeg,
               L::kInsectLeg, false, false);
   int legs[6];
   for (int i = 0; i < 6; i++) legs[i] = m.addPart(i < 3 ? leg : leg.mirroredX());
@@ -104,7 +104,7 @@ Md2Model Cast::insect() {
     InsectPose p;
     float ph = 2 * kPi * i / 8;
     p.wingSweep = 70;
-    p.wing = -8;
+    p.wing = 14;
     for (int l = 0; l < 6; l++) {
       bool groupA = (l == 0 || l == 2 || l == 4);
       float s = std::sin(ph + (groupA ? 0 : kPi));
@@ -118,7 +118,7 @@ Md2Model Cast::insect() {
   for (int i = 0; i < 4; i++) {
     InsectPose p;
     p.wingSweep = 70;
-    p.wing = -8;
+    p.wing = 14;
     p.abdomen = 3 * std::sin(2 * kPi * i / 4);
     frame("stand", i + 1, p);
   }
