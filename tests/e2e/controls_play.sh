@@ -16,12 +16,12 @@ zt_wait 60 zt_differs_from start.png || zt_fail "the level did not open"
 zt_wait_still 60 || zt_fail "the level never finished loading (briefing)"
 zt_key Return # dismiss the briefing: walk mode
 sleep 3.5     # the start message lives three seconds
-zt_wait_still 20 || true
 
 # Walking: each movement key held for a second changes the view well beyond
-# what the level's own motion does in the same time.
-for key in w a s d; do
-  noise=$(zt_motion_noise)
+# what the level's own motion does in the same time. After w and a, d and s
+# walk back along the way just taken, so furniture cannot block them.
+noise=$(zt_motion_noise)
+for key in w a d s; do
   zt_shot before.png
   zt_hold "$key" 1.0
   zt_shot after.png
@@ -57,7 +57,6 @@ for key in F4 F6 F5; do
 done
 
 # Key 2: the free camera leaves the insect's third-person view and 2 comes back.
-zt_wait_still 10 || true
 noise=$(zt_motion_noise)
 zt_shot cam0.png
 zt_key 2

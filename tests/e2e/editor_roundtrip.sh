@@ -34,7 +34,7 @@ sleep 0.5
 zt_key Return # the first mission
 zt_wait 60 zt_differs_from start.png || zt_fail "the editor did not open the level"
 zt_wait 60 zt_shows_white 200x12+58+45 || zt_fail "no editor lines: the level never finished loading"
-zt_wait_still 20 || zt_fail "the level never settled"
+zt_wait_still 20 300x190+55+40 || zt_fail "the editor lines never settled"
 
 # Add new object: hover its entry, then take the first entry its submenu shows.
 popup
