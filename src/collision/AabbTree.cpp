@@ -32,6 +32,13 @@ struct Bounds {
   }
 };
 
+// Bin of a centre coordinate, always within [0, kBins).
+int binOf(float centre, float lo, float k) {
+  float f = (centre - lo) * k;
+  if (!(f > 0)) return 0;
+  return f >= kBins ? kBins - 1 : static_cast<int>(f);
+}
+
 }  // namespace
 
 void AabbTree::build(const std::vector<float>& corners, const std::vector<int32_t>& triangles) {
@@ -97,12 +104,14 @@ int AabbTree::split(int begin, int end, const float* centreLo, const float* cent
   float wholeArea = std::max(halfArea(whole.lo, whole.hi), 1e-30f);
   for (int axis = 0; axis < 3; ++axis) {
     float span = centreHi[axis] - centreLo[axis];
-    if (!(span > 0)) continue;
+    // Too thin to bin (also keeps the bin factor finite).
+    if (!(span > 1e-6f * (std::fabs(centreHi[axis]) + std::fabs(centreLo[axis])) + 1e-30f))
+      continue;
     Bounds bins[kBins];
     int counts[kBins] = {0};
     float k = kBins / span;
     for (int i = begin; i < end; ++i) {
-      int b = std::min(kBins - 1, static_cast<int>((items[i].centre[axis] - centreLo[axis]) * k));
+      int b = binOf(items[i].centre[axis], centreLo[axis], k);
       counts[b]++;
       bins[b].grow(items[i].lo, items[i].hi);
     }
@@ -140,7 +149,7 @@ int AabbTree::split(int begin, int end, const float* centreLo, const float* cent
   float k = kBins / (centreHi[bestAxis] - centreLo[bestAxis]);
   float lo = centreLo[bestAxis];
   auto mid = std::partition(items.begin() + begin, items.begin() + end, [&](const Item& it) {
-    return std::min(kBins - 1, static_cast<int>((it.centre[bestAxis] - lo) * k)) < bestBin;
+    return binOf(it.centre[bestAxis], lo, k) < bestBin;
   });
   return static_cast<int>(mid - items.begin());
 }

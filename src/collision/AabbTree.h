@@ -19,7 +19,7 @@ struct AabbNode {
 class AabbTree {
  public:
   // The deepest a tree gets; traversal stacks are sized from it.
-  static const int kMaxDepth = 60;
+  static constexpr int kMaxDepth = 60;
 
   std::vector<AabbNode> nodes;
   // Triangle number (in the input) of every leaf slot, leaves in node order.

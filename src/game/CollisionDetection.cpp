@@ -257,15 +257,17 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
   // A triangle without area has no normal to push along: no response.
   if (!(nl > 0) || !std::isfinite(nl)) return;
   n = n * (1.0f / nl);
+  // Every ray here asks for the nearest hit: stopping at some farther surface would
+  // carry the player through a nearer one.
   float o[3], dir[3], q[3];
   toFloats(p, o);
   toFloats(n, rayDirection);
   D3Vector next;
-  if (model->rayCollision(o, rayDirection, false, 0, reach) && model->getCollisionPoint(q, false)) {
+  if (model->rayCollision(o, rayDirection, true, 0, reach) && model->getCollisionPoint(q, false)) {
     next = fromFloats(q) - n * skin;
   } else {
     toFloats(n * -1.0f, rayDirection);
-    if (model->rayCollision(o, rayDirection, false, 0, reach) && model->getCollisionPoint(q, false))
+    if (model->rayCollision(o, rayDirection, true, 0, reach) && model->getCollisionPoint(q, false))
       next = fromFloats(q) + n * skin;
     else
       next = p + n * skin;
@@ -278,8 +280,12 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
   way = way * (1.0f / len);
   toFloats(last, o);
   toFloats(way, dir);
-  if (model->rayCollision(o, dir, false, 0, len + skin) && model->getCollisionPoint(q, false)) {
-    D3Vector stop = fromFloats(q) - way * skin;
+  if (model->rayCollision(o, dir, true, 0, len + skin) && model->getCollisionPoint(q, false)) {
+    // Stop skin short of the hit, but never behind the last position: a hit closer
+    // than skin would otherwise throw the player backwards through what lies there.
+    D3Vector toHit = fromFloats(q) - last;
+    float reach = std::max(0.0f, toHit.innerProduct(&way) - skin);
+    D3Vector stop = last + way * reach;
     if (finiteVector(stop)) placePlayer(stop, true);
   }
 }

@@ -17,7 +17,7 @@ class SceneObject;
 class CollisionDetection {
  public:
   // Entries of a frame map: frames 0..199 have collision models.
-  static const int kFrameMapSize = 200;
+  static constexpr int kFrameMapSize = 200;
 
   const char* classname = "CollisionDetection";
   float version = 1.0f;

@@ -133,11 +133,11 @@ MD2Loader::MD2Loader() = default;
 
 MD2Loader::~MD2Loader() {
   freeModel();
-  performance.freeGraphicsMemory();
   if (materialList != 0) glDeleteLists(materialList, 1);
 }
 
 void MD2Loader::freeModel() {
+  performance.clear();
   if (frames) {
     for (int i = 0; i < header.num_frames; ++i) delete[] frames[i];
     delete[] frames;

@@ -213,3 +213,20 @@ void SOPerformance::freeGraphicsMemory() {
   vboCreated = false;
   vboInSync = false;
 }
+
+void SOPerformance::clear() {
+  freeGraphicsMemory();
+  frames = nullptr;
+  triangles = nullptr;
+  texCoords = nullptr;
+  header = md2_header_t{};
+  uniqueCount = 0;
+  uniqueSource.clear();
+  vertexArray.clear();
+  texCoordArray.clear();
+  normalArray.clear();
+  indexArray.clear();
+  indexed = false;
+  blendedCurrent = blendedNext = -1;
+  blendedFactor = 0.0;
+}

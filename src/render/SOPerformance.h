@@ -54,6 +54,8 @@ class SOPerformance {
   void drawVBO();
   // Deletes the four buffer objects if they exist.
   void freeGraphicsMemory();
+  // Forgets the model (arrays, buffers, pointers) so another one can be read into its owner.
+  void clear();
 
   // Frames the arrays currently hold (-1 before the first blend); lets a draw that
   // needs the same blend skip the work.

@@ -125,7 +125,8 @@ void GameMenu::delObj() {
 
   toggleSO(selectedObject);
   if (l->allObjects.empty()) selectedObject = 0;
-  if (pushing) {
+  // The creature logic must not keep a deleted pusher or a deleted player.
+  if (pushing || gameLogic.player == v) {
     gameLogic.init(camera, l->worldPushingObjects, l->players.empty() ? nullptr : l->players[0]);
     gameLogic.setHumans(l->otherPushingObjects);
   }

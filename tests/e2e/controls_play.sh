@@ -3,14 +3,16 @@
 # then runs, which it never does on foot), option keys post their messages,
 # 2 toggles the free camera, p pauses and resumes, Delete returns to the start
 # screen and Escape ends the game with exit code 0.
-source "$(dirname "$0")/../support/e2e_lib.sh" "$1"
-source "$(dirname "$0")/../support/e2e_picture.sh"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../support/e2e_lib.sh" "$1"
+source "$here/../support/e2e_picture.sh"
 
 zt_start
-zt_wait 20 zt_screen_is_white || zt_fail "no start screen"
+zt_wait_still 20 || zt_fail "the start screen never settled"
+zt_shot start.png
 zt_key Return # START GAME
 zt_key Return # the first mission of the list
-zt_wait 60 zt_screen_is_not_white || zt_fail "the level did not open"
+zt_wait 60 zt_differs_from start.png || zt_fail "the level did not open"
 zt_wait_still 60 || zt_fail "the level never finished loading (briefing)"
 zt_key Return # dismiss the briefing: walk mode
 sleep 3.5     # the start message lives three seconds
@@ -80,9 +82,10 @@ zt_shot resumed.png
 [[ $(zt_diff paused.png resumed.png) -gt 2000 ]] || zt_fail "p did not resume"
 zt_running || zt_fail "the game ended during play"
 
-# Delete: back to the start screen (white), and Escape ends the game.
+# Delete: the level is released and the start screen is back; Escape ends the game.
 zt_key Delete
-zt_wait 10 zt_screen_is_white || zt_fail "Delete did not return to the start screen"
+zt_wait 10 zt_stdout_has "Garbage Collector at work ;-)" || zt_fail "Delete did not release the level"
+zt_wait 10 zt_same_as start.png || zt_fail "Delete did not return to the start screen"
 zt_key Escape
 zt_wait_exit 10
 [[ "$ZT_RC" -eq 0 ]] || zt_fail "Escape ended the game with exit code $ZT_RC"

@@ -172,6 +172,17 @@ TEST_F(EditorGlTest, DeleteAllEmptiesTheLevelAndLeavesNothingSelected) {
   EXPECT_TRUE(level().allObjects.empty());
 }
 
+TEST_F(EditorGlTest, DeletingThePlayerLeavesNoStalePointerInTheCreatureLogic) {
+  SceneObject* insect = place("insect", D3Vector(1, 0, 0));
+  SceneObject* table = place("table", D3Vector(2, 0, 0));
+  gm.gameLogic.init(&cam, {}, insect);
+  gm.toggleSO(0);
+  gm.delObj();
+  EXPECT_EQ(gm.gameLogic.player, table);
+  gm.delObj();
+  EXPECT_EQ(gm.gameLogic.player, nullptr);
+}
+
 TEST_F(EditorGlTest, NothingIsDeletedWithoutASelection) {
   place("a", D3Vector(1, 0, 0));
   gm.selectedObject = 0;

@@ -10,23 +10,36 @@ zt_diff() {
   printf '%.0f\n' "${n%% *}"
 }
 
-# zt_mean: mean brightness of the window, 0 to 1.
-zt_mean() {
-  zt_shot mean.png
-  convert mean.png -colorspace Gray -format '%[fx:mean]' info:
+# zt_differs_from FILE / zt_same_as FILE: a fresh screenshot against a saved one.
+zt_differs_from() {
+  zt_shot now.png
+  [[ $(zt_diff "$1" now.png) -gt 5000 ]]
+}
+zt_same_as() {
+  zt_shot now.png
+  [[ $(zt_diff "$1" now.png) -lt 500 ]]
 }
 
-zt_screen_is_white() { awk -v m="$(zt_mean)" 'BEGIN { exit !(m > 0.85) }'; }
-zt_screen_is_not_white() { awk -v m="$(zt_mean)" 'BEGIN { exit !(m < 0.8) }'; }
+# zt_shows_white GEOMETRY: a fresh screenshot has pure white pixels in the region
+# (the editor's text lines, for instance).
+zt_shows_white() {
+  zt_shot region.png
+  [[ $(convert region.png -crop "$1" +repage -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:) -gt 40 ]]
+}
 
-# zt_wait_still SECONDS: waits until two screenshots half a second apart agree.
+# zt_wait_still SECONDS [GEOMETRY]: waits until two screenshots half a second
+# apart agree (only inside GEOMETRY, WxH+X+Y, when given).
 zt_wait_still() {
-  local limit=$1 tries
+  local limit=$1 region=${2:-} tries
   tries=$((limit * 2))
   for ((t = 0; t < tries; t++)); do
     zt_shot still_a.png
     sleep 0.5
     zt_shot still_b.png
+    if [[ -n "$region" ]]; then
+      convert still_a.png -crop "$region" +repage still_a.png
+      convert still_b.png -crop "$region" +repage still_b.png
+    fi
     if [[ $(zt_diff still_a.png still_b.png) -lt 200 ]]; then return 0; fi
   done
   return 1

@@ -372,6 +372,24 @@ TEST(KitModel, UnusableTrianglesNeverHideUsableOnes) {
   }
 }
 
+TEST(KitModel, BuildsOverTrianglesWhoseCentresAlmostCoincide) {
+  // A box whose thickness is the smallest normal float, as a flat model's bounding
+  // record gives: the tree must still build and answer.
+  const float t = 1.1754944e-38f;
+  Corners c;
+  for (int i = 0; i < 6; ++i) {
+    float y = (i % 2) ? t : 0;
+    c.insert(c.end(), {-1, y, -1, 1, y, -1, 1, y, 1, -1, y, -1, 1, y, 1, -1, y, 1});
+    c.insert(c.end(), {-1, 0, -1, -1, t, -1, 1, t, -1});
+  }
+  Model m = make(c);
+  float centre[3] = {0.5f, 0.1f, 0.5f};
+  EXPECT_TRUE(m->sphereCollision(centre, 0.14f));
+  float o[3] = {0, 1, 0}, d[3] = {0, -1, 0};
+  EXPECT_TRUE(m->rayCollision(o, d, false, 0, 2));
+  EXPECT_TRUE(m->collision(m.get()));
+}
+
 TEST(KitModel, AnswersNothingUntilReadyOrWhenFlattened) {
   float centre[3] = {0, 0, 0}, o[3] = {0, 1, 0}, d[3] = {0, -1, 0}, p[3], t[9];
   Model unfinished(newCollisionModel3D(false));

@@ -400,6 +400,7 @@ struct Wav {
   std::string error;
   int channels = 0, bits = 0, rate = 0, frames = 0;
   double peak = 0;
+  std::vector<int16_t> samples;  // interleaved
 };
 Wav readWav(const std::string& path) {
   Wav w;
@@ -420,8 +421,10 @@ Wav readWav(const std::string& path) {
       if (at + 8 + size_t(len) > b.size()) w.error = "data runs past the file";
       int bytes = std::max(1, w.channels * w.bits / 8);
       w.frames = len / bytes;
-      for (int32_t i = 0; i + 1 < len && w.bits == 16; i += 2)
-        w.peak = std::max(w.peak, std::fabs(int16_t(rd16(b, at + 8 + i)) / 32768.0));
+      for (int32_t i = 0; i + 1 < len && w.bits == 16; i += 2) {
+        w.samples.push_back(int16_t(rd16(b, at + 8 + i)));
+        w.peak = std::max(w.peak, std::fabs(w.samples.back() / 32768.0));
+      }
       return w;
     }
     at += 8 + size_t(len);
@@ -506,6 +509,7 @@ TEST(ContentModels, AnimationSetsCarryTheNumbersTheGameUses) {
   const Case cases[] = {
       {"Data/Models/Insect/insect.md2", 3, {{0, "fly"}, {1, "walk"}, {2, "stand"}}},
       {"Data/Models/Human/human.md2", 11, {{1, "walk"}, {6, "stopwalk"}, {10, "idle"}}},
+      {"Data/Models/Human/woman.md2", 11, {{1, "walk"}, {6, "stopwalk"}, {10, "idle"}}},
       {"Data/Models/Bird/bird.md2", 2, {{1, "fly"}}},
   };
   for (const Case& c : cases) {
@@ -562,6 +566,7 @@ TEST(ContentModels, CreaturesLookTowardsMinusZ) {
   };
   const Case cases[] = {
       {"Data/Models/Human/human.md2", 192, 0, 224, 32, 6.8f, 8.0f, -0.05f},
+      {"Data/Models/Human/woman.md2", 192, 0, 224, 32, 6.8f, 8.0f, -0.05f},
       {"Data/Models/Insect/insect.md2", 64, 32, 128, 64, 0.1f, 0.2f, -0.07f},
       {"Data/Models/Bird/bird.md2", 96, 64, 128, 96, 0.2f, 0.6f, -0.6f},
   };
@@ -965,6 +970,21 @@ TEST(ContentSounds, StatusSamplesAreStereoAndEverySampleIsAudible16BitPcm) {
   }
   for (const char* f : {"status/ZTrox_victory_stereo.wav", "status/dying_stereo_nnnn.wav"})
     EXPECT_TRUE(fs::exists(kGame + "/Data/Sounds/" + f)) << f;
+}
+
+TEST(ContentSounds, LoopsJoinTheirEndToTheirStartWithoutAClick) {
+  // Looping samples: the step from the last sample back to the first is an ordinary step,
+  // within three times the mean step inside the sample.
+  for (const char* f : {"insect/buzz.wav", "fan/hum.wav", "lamp/hum.wav"}) {
+    SCOPED_TRACE(f);
+    Wav w = readWav(kGame + "/Data/Sounds/" + f);
+    ASSERT_EQ(w.error, "");
+    ASSERT_GT(w.samples.size(), 100u);
+    double mean = 0;
+    for (size_t i = 1; i < w.samples.size(); i++) mean += std::abs(w.samples[i] - w.samples[i - 1]);
+    mean /= double(w.samples.size() - 1);
+    EXPECT_LE(std::abs(w.samples.front() - w.samples.back()), 3 * mean);
+  }
 }
 
 // ---------------------------------------------------------------- determinism

@@ -375,3 +375,22 @@ TEST(MD2Loader, NormalTableHoldsUnitVectorsSymmetricUnderSignAndAxisTurns) {
     EXPECT_EQ(find(n[0], n[1], n[2]), i) << "entries are distinct";
   }
 }
+
+TEST(MD2Loader, ReadingAnotherModelReplacesEverythingOfTheFirst) {
+  ScratchDir dir;
+  MD2Loader m;
+  ASSERT_TRUE(load(m, Md2Builder::moving({{"stand", 4}, {"walk", 2}})));
+  Md2Builder second = Md2Builder::moving({{"fly", 2}});
+  second.frames[0].vertices[0] = {9, 9, 9, 32};
+  ASSERT_TRUE(load(m, second));
+  EXPECT_EQ(m.frameCount(), 2);
+  ASSERT_EQ(m.animations.size(), 1u);
+  EXPECT_EQ(m.animations[0]->name, "fly");
+  EXPECT_EQ(m.performance.frames, m.frames);
+  EXPECT_EQ(m.performance.header.num_frames, 2);
+  EXPECT_EQ(m.performance.vertexArray[0], 9.0f) << "arrays built from the new model";
+  std::vector<unsigned char> junk(100, 7);
+  EXPECT_FALSE(m.loadFromMemory(junk.data(), junk.size()));
+  EXPECT_EQ(m.performance.uniqueCount, 0);
+  EXPECT_TRUE(m.performance.vertexArray.empty());
+}

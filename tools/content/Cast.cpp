@@ -5,6 +5,7 @@ std::vector<std::pair<std::string, Md2Model>> Cast::all() {
   return {
       {"Models/Insect/insect.md2", insect()},
       {"Models/Human/human.md2", human()},
+      {"Models/Human/woman.md2", human(true)},
       {"Models/Bird/bird.md2", bird()},
       {"Models/Items/egg.md2", egg()},
       {"Models/Items/plug.md2", plug()},

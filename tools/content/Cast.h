@@ -15,8 +15,9 @@ class Cast {
 
   // The player's insect: 0 fly (wing beat), 1 walk, 2 stand.
   static Md2Model insect();
-  // A human, about 8 units tall: 0 stand, 1 walk, ..., 6 end of a walk, ..., 10 idle.
-  static Md2Model human();
+  // A human, about 8 units tall: 0 stand, 1 walk, ..., 6 end of a walk, ..., 10 idle; the
+  // woman wears a skirt and long hair on the same skeleton and sets.
+  static Md2Model human(bool woman = false);
   // A bird: 0 perch, 1 fly.
   static Md2Model bird();
 

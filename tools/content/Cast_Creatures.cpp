@@ -59,13 +59,13 @@ Md2Model Cast::insect() {
   int abdomenPart = m.addPart(abdomen);
   // Wings hinge at the top of the thorax and reach out along +x (mirrored for the left).
   Mesh wing;
-  wing.ellipsoid(ell({0.065f, 0, 0.012f}, {0.065f, 0.003f, 0.02f}), 8, 3, L::kInsectWing);
+  wing.ellipsoid(ell({0.08f, 0, 0.014f}, {0.08f, 0.003f, 0.024f}), 8, 3, L::kInsectWing);
   int wingR = m.addPart(wing), wingL = m.addPart(wing.mirroredX());
   // A leg: femur out and up from the hip, tibia down to the ground, in leg space (+x out).
   Mesh leg;
-  leg.frustum(along({0, 0, 0}, {0.075f, 0.045f, 0}, 1), 0.007f, 0.005f, 4, L::kInsectLeg,
+  leg.frustum(along({0, 0, 0}, {0.055f, 0.04f, 0}, 1), 0.005f, 0.0035f, 4, L::kInsectLeg,
               L::kInsectLeg, false, false);
-  leg.frustum(along({0.075f, 0.045f, 0}, {0.13f, -0.1f, 0}, 1), 0.005f, 0.002f, 4, L::kInsectLeg,
+  leg.frustum(along({0.055f, 0.04f, 0}, {0.09f, -0.1f, 0}, 1), 0.0035f, 0.0015f, 4, L::kInsectLeg,
               L::kInsectLeg, false, false);
   int legs[6];
   for (int i = 0; i < 6; i++) legs[i] = m.addPart(i < 3 ? leg : leg.mirroredX());
@@ -104,7 +104,7 @@ Md2Model Cast::insect() {
     InsectPose p;
     float ph = 2 * kPi * i / 8;
     p.wingSweep = 70;
-    p.wing = -8;
+    p.wing = 14;
     for (int l = 0; l < 6; l++) {
       bool groupA = (l == 0 || l == 2 || l == 4);
       float s = std::sin(ph + (groupA ? 0 : kPi));
@@ -118,7 +118,7 @@ Md2Model Cast::insect() {
   for (int i = 0; i < 4; i++) {
     InsectPose p;
     p.wingSweep = 70;
-    p.wing = -8;
+    p.wing = 14;
     p.abdomen = 3 * std::sin(2 * kPi * i / 4);
     frame("stand", i + 1, p);
   }
@@ -155,12 +155,16 @@ HumanPose walkPose(float ph, float amp) {
 }
 }  // namespace
 
-Md2Model Cast::human() {
+Md2Model Cast::human(bool woman) {
   using L = SkinLayout;
   Md2Model m;
-  m.skinName = "Data/Textures/human.jpg";
+  m.skinName = woman ? "Data/Textures/woman.jpg" : "Data/Textures/human.jpg";
   const Rect none{};
+  const Rect legs = woman ? L::kSkin : L::kTrousers;  // she wears a skirt over bare legs
   Mesh pelvis;
+  if (woman)
+    pelvis.frustum(M4::T(0, 0.2f, 0) * M4::S(1, -2.15f, 0.66f), 0.84f, 1.3f, 12, L::kTrousers,
+                   L::kTrousers, false, false);
   pelvis.frustum(M4::T(0, -0.55f, 0) * M4::S(0.78f, 0.75f, 0.48f), 1, 1, 10, L::kTrousers,
                  L::kTrousers, true, false);
   pelvis.frustum(M4::T(0, 0.1f, 0) * M4::S(0.8f, 0.25f, 0.5f), 1, 1, 10, L::kBelt, none, false,
@@ -174,7 +178,10 @@ Md2Model Cast::human() {
   int torsoPart = m.addPart(torso);
   Mesh head;
   head.ellipsoid(ell({0, 0.6f, 0}, {0.46f, 0.58f, 0.52f}), 12, 8, L::kSkin);
-  head.ellipsoid(ell({0, 0.78f, 0.08f}, {0.5f, 0.46f, 0.52f}), 12, 6, L::kHair);
+  if (woman)
+    head.ellipsoid(ell({0, 0.58f, 0.12f}, {0.54f, 0.74f, 0.5f}), 12, 8, L::kHair);
+  else
+    head.ellipsoid(ell({0, 0.78f, 0.08f}, {0.5f, 0.46f, 0.52f}), 12, 6, L::kHair);
   for (float s : {-1.f, 1.f}) {
     head.ellipsoid(ell({0.17f * s, 0.68f, -0.42f}, {0.1f, 0.08f, 0.07f}), 6, 4, L::kEyeWhite);
     head.ellipsoid(ell({0.17f * s, 0.68f, -0.48f}, {0.05f, 0.05f, 0.03f}), 6, 3, L::kEye);
@@ -194,12 +201,12 @@ Md2Model Cast::human() {
   forearm.ellipsoid(ell({0, -1.5f, -0.03f}, {0.13f, 0.28f, 0.17f}), 8, 4, L::kSkin);
   int foreL = m.addPart(forearm), foreR = m.addPart(forearm);
   Mesh thigh;
-  thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), 0.38f, 0.3f, 8, L::kTrousers, L::kTrousers,
-                false, false);
+  thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), woman ? 0.34f : 0.38f, woman ? 0.26f : 0.3f,
+                8, legs, legs, false, false);
   int thighL = m.addPart(thigh), thighR = m.addPart(thigh);
   Mesh shin;
-  shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), 0.29f, 0.2f, 8, L::kTrousers, L::kTrousers,
-               false, true);
+  shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), woman ? 0.25f : 0.29f, woman ? 0.17f : 0.2f,
+               8, legs, legs, false, true);
   shin.box(M4::T(0, -1.8f, -0.28f) * M4::S(0.42f, 0.3f, 1.05f), L::kShoe);
   int shinL = m.addPart(shin), shinR = m.addPart(shin);
 

@@ -37,7 +37,8 @@ Rgba fabric(float u, float v, int x, int y, Rgba base, uint32_t seed) {
   return shade(base, weave * (0.85f + 0.3f * n));
 }
 
-bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool stripes) {
+bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool stripes,
+           bool dots = false, Rgba shoes = Image::rgb(50, 35, 30)) {
   Image img(256, 256);
   Rgba skin = Image::rgb(232, 186, 150);
   paint(img, SkinLayout::kSkin, [&](float u, float v, int, int) {
@@ -48,7 +49,7 @@ bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool s
     return shade(hair, 0.7f + 0.5f * s);
   });
   paint(img, SkinLayout::kShoe,
-        [&](float u, float v, int, int) { return shade(Image::rgb(50, 35, 30), 0.8f + 0.4f * v); });
+        [&](float u, float v, int, int) { return shade(shoes, 0.8f + 0.4f * v); });
   paint(img, SkinLayout::kEye, [](float u, float v, int, int) {
     float d = std::hypot(u - 0.5f, v - 0.5f);
     return d < 0.18f ? Image::rgb(10, 10, 10) : Image::rgb(70, 110, 160);
@@ -62,8 +63,12 @@ bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool s
     if (stripes && int(v * 16) % 2) c = shade(c, 0.75f);
     return c;
   });
-  paint(img, SkinLayout::kTrousers,
-        [&](float u, float v, int x, int y) { return fabric(u, v, x, y, trousers, 13); });
+  paint(img, SkinLayout::kTrousers, [&](float u, float v, int x, int y) {
+    Rgba c = fabric(u, v, x, y, trousers, 13);
+    float du = std::fmod(u * 8, 1.f) - 0.5f, dv = std::fmod(v * 6, 1.f) - 0.5f;
+    if (dots && du * du + dv * dv < 0.05f) c = Image::rgb(240, 235, 220);
+    return c;
+  });
   paint(img, SkinLayout::kBelt, [](float u, float, int, int) {
     return std::fabs(u - 0.5f) < 0.05f ? Image::rgb(200, 180, 60) : Image::rgb(60, 40, 25);
   });
@@ -385,6 +390,8 @@ bool Skins::writeAll(const std::string& dataDir) {
               Image::rgb(70, 45, 25), false);
   ok &= human(t + "human2.jpg", Image::rgb(200, 80, 90), Image::rgb(50, 70, 110),
               Image::rgb(200, 160, 80), true);
+  ok &= human(t + "woman.jpg", Image::rgb(245, 230, 150), Image::rgb(150, 40, 90),
+              Image::rgb(110, 40, 20), false, true, Image::rgb(170, 30, 40));
   ok &= insect(t + "insect.jpg");
   ok &= bird(t + "bird.jpg");
   ok &= furniture(t + "furniture.jpg");

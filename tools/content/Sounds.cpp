@@ -85,14 +85,19 @@ bool chirp(const std::string& path, float f0, float f1, int notes) {
 }
 
 bool hum(const std::string& path, float base, float noise) {
+  // A loop: the noise repeats every second and the filter runs over it twice, keeping the
+  // second pass, so the end joins the start without a click.
   Wave w(1, 1.0f);
   Resonator air(400, 300, w.rate);
-  for (int i = 0; i < w.frames(); i++) {
-    float t = float(i) / w.rate;
-    float v = std::sin(2 * kPi * base * t) + 0.5f * std::sin(2 * kPi * base * 2 * t) +
-              0.25f * std::sin(2 * kPi * base * 3 * t);
-    w.add(i, v * 0.5f + noise * air.step(white(i, 9)) * 8);
-  }
+  int n = w.frames();
+  for (int pass = 0; pass < 2; pass++)
+    for (int i = 0; i < n; i++) {
+      float t = float(i) / w.rate;
+      float v = std::sin(2 * kPi * base * t) + 0.5f * std::sin(2 * kPi * base * 2 * t) +
+                0.25f * std::sin(2 * kPi * base * 3 * t);
+      float a = air.step(white(i, 9));
+      if (pass == 1) w.add(i, v * 0.5f + noise * a * 8);
+    }
   w.normalize(0.5f);
   return w.write(path);
 }

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# A level designer's round trip on the real binary: open the first mission in
+# the editor, add an object from the pop-up menu, move it, save as a new map,
+# go back to the start screen, open the new mission from the editor list and
+# find the object where it was left (saving again reproduces the same map, and
+# the replaced file is kept as a .bak).
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../support/e2e_lib.sh" "$1"
+source "$here/../support/e2e_picture.sh"
+
+# The pop-up menu opens at the pointer; its entries are 25 pixels apart.
+POP_Y=15
+pop_entry_y() { echo $((POP_Y + 12 + 25 * $1)); } # 0 EDITOR, 2 Select an object, ...
+popup() { xdotool mousemove --window "$ZT_WIN" 300 "$POP_Y" click 3; sleep 0.7; }
+pop_click() {
+  xdotool mousemove --window "$ZT_WIN" 350 "$(pop_entry_y "$1")"
+  sleep 0.4
+  xdotool click 1
+  sleep 0.7
+}
+
+missions=$(grep -c . Data/Mission/mislist.txt)
+n=$((missions + 1))
+map="Data/Level/newmap_$n.txt"
+first_mission=$(awk 'NR == 1 { print; exit }' Data/Mission/mislist.txt)
+first_map=$(awk -F= '/^MAP=/ { print $2; exit }' "$first_mission")
+blocks_before=$(grep -c '^START' "$first_map")
+
+zt_start
+zt_wait_still 20 || zt_fail "the start screen never settled"
+zt_shot start.png
+zt_key Down Down Return # EDITOR
+sleep 0.5
+zt_key Return # the first mission
+zt_wait 60 zt_differs_from start.png || zt_fail "the editor did not open the level"
+zt_wait 60 zt_shows_white 200x12+58+45 || zt_fail "no editor lines: the level never finished loading"
+zt_wait_still 20 || zt_fail "the level never settled"
+
+# Add new object: hover its entry, then take the first entry its submenu shows.
+popup
+xdotool mousemove --window "$ZT_WIN" 350 "$(pop_entry_y 4)"
+sleep 0.7
+xdotool mousemove --window "$ZT_WIN" 520 "$(pop_entry_y 4)"
+sleep 0.4
+xdotool click 1
+sleep 1
+# Move it: the selection rides on the camera (d strafes right).
+zt_hold d 0.5
+popup
+pop_click 10 # Save as new map
+zt_wait 10 test -f "$map" || zt_fail "no $map written"
+zt_wait 10 test -f "Data/Mission/newmap_$n.txt" || zt_fail "no mission file for the new map"
+grep -qx "Data/Mission/newmap_$n.txt" <(cat Data/Mission/mislist.txt; echo) ||
+  zt_fail "the mission list does not name the new mission"
+grep -qx "NAME=NEW MAP $n" "Data/Mission/newmap_$n.txt" || zt_fail "the new mission is not NEW MAP $n"
+blocks_after=$(grep -c '^START' "$map")
+[[ "$blocks_after" -eq $((blocks_before + 1)) ]] ||
+  zt_fail "the new map has $blocks_after objects, the level had $blocks_before"
+[[ $(grep -c '^ISPLAYER' "$map") -eq 1 ]] || zt_fail "the new map needs exactly one player"
+# The added object is the last block and, being selected, the level's player.
+last_block=$(awk '/^START/{b=""} {b=b $0 "\n"} END{printf "%s", b}' "$map")
+grep -q '^ISPLAYER' <<<"$last_block" || zt_fail "the added object is not the saved player"
+cp "$map" saved.txt
+
+# Back to the start screen, then the new mission from the editor list (the last entry).
+zt_key Delete
+zt_wait 10 zt_stdout_has "Garbage Collector at work ;-)" || zt_fail "Delete did not release the level"
+zt_wait 10 zt_same_as start.png || zt_fail "not back on the start screen"
+zt_key Down Down Return
+sleep 0.5
+zt_key Up Up Return # MAIN MENU, then around to the last mission
+zt_wait 60 zt_differs_from start.png || zt_fail "the new mission did not open"
+# The editor's lines at the top left settle once the level is built (the new
+# player may be a spinning fan, so the whole picture never stands still).
+zt_wait 60 zt_shows_white 200x12+58+45 || zt_fail "no editor lines in the new mission"
+zt_wait_still 20 300x190+55+40 || zt_fail "the new mission never settled"
+
+# Save map: written back over the new map, unchanged, with the old one kept.
+popup
+pop_click 9
+zt_wait 10 test -f "$map.bak" || zt_fail "no backup of the replaced map"
+cmp -s saved.txt "$map" || { diff saved.txt "$map" >&2; zt_fail "the reopened level saved differently"; }
+cmp -s saved.txt "$map.bak" || zt_fail "the backup is not the replaced map"
+
+zt_key Escape
+zt_wait_exit 10
+[[ "$ZT_RC" -eq 0 ]] || zt_fail "Escape ended the game with exit code $ZT_RC"
+echo "editor round trip: ok"
