@@ -40,6 +40,7 @@ void CollisionMesh::finalize() {
     if (usableTriangle(vec(v), vec(v + 3), vec(v + 6))) usable.push_back(t);
   }
   tree.build(added, usable);
+  quads.build(tree);
   leafTriangle = tree.order;
   leafCorners.resize(9 * leafTriangle.size());
   leafNormal.resize(leafTriangle.size());

@@ -8,6 +8,7 @@
 #include "AabbTree.h"
 #include "CollisionModel3D.h"
 #include "KitMath.h"
+#include "QuadTree.h"
 
 namespace kit {
 
@@ -43,7 +44,8 @@ class CollisionMesh : public CollisionModel3D {
   std::vector<float> leafCorners;
   std::vector<int32_t> leafTriangle;
   std::vector<Vec3> leafNormal;  // unit normal of every slot
-  AabbTree tree;
+  AabbTree tree;                 // mesh pairs walk this one
+  QuadTree quads;                // rays and spheres walk this one
 
   Affine toWorld = Affine::identity();
   Affine toModel = Affine::identity();

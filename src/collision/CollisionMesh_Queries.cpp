@@ -33,20 +33,6 @@ bool clipToBox(const AabbNode& n, Vec3 p, Vec3 d, double& s0, double& s1) {
   return true;
 }
 
-double boxDistance2(const AabbNode& n, Vec3 c) {
-  const double cv[3] = {c.x, c.y, c.z};
-  double d2 = 0;
-  for (int a = 0; a < 3; ++a) {
-    double e = 0;
-    if (cv[a] < n.lo[a])
-      e = n.lo[a] - cv[a];
-    else if (cv[a] > n.hi[a])
-      e = cv[a] - n.hi[a];
-    d2 += e * e;
-  }
-  return d2;
-}
-
 // Separating-axis test of box A (model coordinates of the first model) against
 // box B carried over by an affine map. Any axis is a valid witness, so the test
 // stays conservative when the map is not a rotation.
@@ -122,17 +108,30 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
   if (!clipToBox(tree.nodes[0], om, dm, t0, t1)) return false;
   // Every triangle is tested against these same two end points: watertight.
   Vec3 p = om + dm * t0, q = om + dm * t1;
-  SegmentProbe probe(p, q - p);
+  QuadSegmentProbe probe(p, q - p);
   double best = 2;  // hit parameter along p..q
   int bestSlot = -1;
-  int stack[kStack];
+  int stack[kStack * 2];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
-    int index = stack[--top];
-    const AabbNode& n = tree.nodes[index];
-    if (n.count > 0) {
-      for (int s = n.index; s < n.index + n.count; ++s) {
+    const QuadNode& n = quads.nodes[stack[--top]];
+    float limit = closest && bestSlot >= 0 ? float(best) * (1 + 1e-6f) + 1e-30f : 1.0f;
+    float entry[4];
+    int mask = probe.enter(n, limit, entry);
+    if (!mask) continue;
+    // Children nearest first: leaves are tested at once, inner nodes pushed far to near.
+    int order[4], count = 0;
+    for (int c = 0; c < 4; ++c)
+      if (mask & (1 << c)) order[count++] = c;
+    for (int i = 1; i < count; ++i)  // at most four: insertion sort
+      for (int j = i; j > 0 && entry[order[j]] < entry[order[j - 1]]; --j)
+        std::swap(order[j], order[j - 1]);
+    bool done = false;
+    for (int k = 0; k < count && !done; ++k) {
+      int c = order[k];
+      if (n.count[c] == 0) continue;
+      for (int s = n.index[c]; s < n.index[c] + n.count[c]; ++s) {
         double h;
         if (segmentTriangle(p, q, cornerOfSlot(s, 0), cornerOfSlot(s, 1), cornerOfSlot(s, 2),
                             leafNormal[s], h) &&
@@ -140,31 +139,15 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
           best = h;
           bestSlot = s;
           if (!closest) {
-            top = 0;
+            done = true;
             break;
           }
         }
       }
-      continue;
     }
-    double limit = closest && bestSlot >= 0 ? best : 1.0;
-    int left = n.index;
-    int right = n.index + 1;
-    double el = probe.enter(tree.nodes[left], limit), er = probe.enter(tree.nodes[right], limit);
-    // Push the farther child first so that the nearer one is visited first.
-    if (el >= 0 && er >= 0) {
-      if (el <= er) {
-        stack[top++] = right;
-        stack[top++] = left;
-      } else {
-        stack[top++] = left;
-        stack[top++] = right;
-      }
-    } else if (el >= 0) {
-      stack[top++] = left;
-    } else if (er >= 0) {
-      stack[top++] = right;
-    }
+    if (done) break;
+    for (int k = count - 1; k >= 0; --k)
+      if (n.count[order[k]] == 0) stack[top++] = n.index[order[k]];
   }
   if (bestSlot < 0) return false;
   hitTriangle = leafTriangle[bestSlot];
@@ -196,36 +179,37 @@ bool CollisionMesh::sphereCollision(const float* centre, float radius) {
 int CollisionMesh::nearestInModel(Vec3 c, double r, Vec3& point) const {
   double best = r * r;
   // Culling runs in floats: a little slack covers their rounding of the centre.
-  PointProbe probe(c);
+  QuadPointProbe probe(c);
   float slack = 1e-6f * (probe.magnitude() + float(r)) + 1e-30f;
   float reach = float(r) + slack;
   float reach2 = reach * reach;
   int bestSlot = -1;
-  int stack[kStack];
+  int stack[kStack * 2];
   int top = 0;
-  if (probe.distance2(tree.nodes[0]) > reach2) return -1;
   stack[top++] = 0;
   while (top > 0) {
-    const AabbNode& n = tree.nodes[stack[--top]];
-    if (n.count == 0) {
-      int left = n.index, right = n.index + 1;
-      if (probe.distance2(tree.nodes[right]) <= reach2) stack[top++] = right;
-      if (probe.distance2(tree.nodes[left]) <= reach2) stack[top++] = left;
-      continue;
-    }
-    for (int s = n.index; s < n.index + n.count; ++s) {
-      Vec3 a = cornerOfSlot(s, 0);
-      double h = dot(leafNormal[s], c - a);
-      if (h * h > best) continue;  // the plane alone is too far
-      Vec3 cp = closestPointOnTriangle(c, a, cornerOfSlot(s, 1), cornerOfSlot(s, 2));
-      Vec3 off = cp - c;
-      double d2 = dot(off, off);
-      if (d2 < best || (bestSlot < 0 && d2 <= best)) {
-        best = d2;
-        bestSlot = s;
-        point = cp;
-        float nearer = float(std::sqrt(best)) + slack;
-        reach2 = std::min(reach2, nearer * nearer);
+    const QuadNode& n = quads.nodes[stack[--top]];
+    int mask = probe.within(n, reach2);
+    for (int ch = 0; mask; ++ch, mask >>= 1) {
+      if (!(mask & 1)) continue;
+      if (n.count[ch] == 0) {
+        stack[top++] = n.index[ch];
+        continue;
+      }
+      for (int s = n.index[ch]; s < n.index[ch] + n.count[ch]; ++s) {
+        Vec3 a = cornerOfSlot(s, 0);
+        double h = dot(leafNormal[s], c - a);
+        if (h * h > best) continue;  // the plane alone is too far
+        Vec3 cp = closestPointOnTriangle(c, a, cornerOfSlot(s, 1), cornerOfSlot(s, 2));
+        Vec3 off = cp - c;
+        double d2 = dot(off, off);
+        if (d2 < best || (bestSlot < 0 && d2 <= best)) {
+          best = d2;
+          bestSlot = s;
+          point = cp;
+          float nearer = float(std::sqrt(best)) + slack;
+          reach2 = std::min(reach2, nearer * nearer);
+        }
       }
     }
   }
@@ -234,32 +218,35 @@ int CollisionMesh::nearestInModel(Vec3 c, double r, Vec3& point) const {
 
 int CollisionMesh::nearestInWorld(Vec3 c, double r, Vec3& point) const {
   Vec3 cm = toModel.point(c);
-  double rm = r * shrink * (1 + 1e-9) + 1e-12 * std::sqrt(dot(cm, cm));
-  double rm2 = rm * rm;
+  QuadPointProbe probe(cm);
+  // The model-space reach bounds the world sphere under any stretch of the placement.
+  float rm = float(r * shrink * (1 + 1e-6)) + 1e-6f * (probe.magnitude() + 1.0f);
+  float rm2 = rm * rm;
   double best = r * r;
   int bestSlot = -1;
-  int stack[kStack];
+  int stack[kStack * 2];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
-    int index = stack[--top];
-    const AabbNode& n = tree.nodes[index];
-    if (boxDistance2(n, cm) > rm2) continue;
-    if (n.count == 0) {
-      stack[top++] = n.index + 1;
-      stack[top++] = n.index;
-      continue;
-    }
-    for (int s = n.index; s < n.index + n.count; ++s) {
-      Vec3 a = toWorld.point(cornerOfSlot(s, 0)), b = toWorld.point(cornerOfSlot(s, 1)),
-           e = toWorld.point(cornerOfSlot(s, 2));
-      Vec3 cp = closestPointOnTriangle(c, a, b, e);
-      Vec3 off = cp - c;
-      double d2 = dot(off, off);
-      if (d2 < best || (bestSlot < 0 && d2 <= best)) {
-        best = d2;
-        bestSlot = s;
-        point = cp;
+    const QuadNode& n = quads.nodes[stack[--top]];
+    int mask = probe.within(n, rm2);
+    for (int ch = 0; mask; ++ch, mask >>= 1) {
+      if (!(mask & 1)) continue;
+      if (n.count[ch] == 0) {
+        stack[top++] = n.index[ch];
+        continue;
+      }
+      for (int s = n.index[ch]; s < n.index[ch] + n.count[ch]; ++s) {
+        Vec3 a = toWorld.point(cornerOfSlot(s, 0)), b = toWorld.point(cornerOfSlot(s, 1)),
+             e = toWorld.point(cornerOfSlot(s, 2));
+        Vec3 cp = closestPointOnTriangle(c, a, b, e);
+        Vec3 off = cp - c;
+        double d2 = dot(off, off);
+        if (d2 < best || (bestSlot < 0 && d2 <= best)) {
+          best = d2;
+          bestSlot = s;
+          point = cp;
+        }
       }
     }
   }

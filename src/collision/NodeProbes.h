@@ -8,6 +8,7 @@
 
 #include "AabbTree.h"
 #include "KitMath.h"
+#include "QuadTree.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -126,6 +127,108 @@ class PointProbe {
 #if defined(__SSE2__)
   __m128 q4, lanes;
 #endif
+};
+
+// The segment p + s * d against the four child boxes of a quad node.
+class QuadSegmentProbe {
+ public:
+  QuadSegmentProbe(Vec3 origin, Vec3 d) {
+    const double pv[3] = {origin.x, origin.y, origin.z}, dv[3] = {d.x, d.y, d.z};
+    for (int a = 0; a < 3; ++a) {
+      p[a] = float(pv[a]);
+      flat[a] = dv[a] == 0;
+      inv[a] = flat[a] ? 0.0f : float(1.0 / dv[a]);
+    }
+  }
+
+  // Bit c set when the segment part [0, limit] enters child c; entry[c] is where.
+  int enter(const QuadNode& n, float limit, float* entry) const {
+#if defined(__SSE2__)
+    __m128 ok = _mm_castsi128_ps(_mm_cmpgt_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.count)), _mm_set1_epi32(-1)));
+    __m128 tmin = _mm_setzero_ps(), tmax = _mm_set1_ps(limit);
+    for (int a = 0; a < 3; ++a) {
+      __m128 lo = _mm_loadu_ps(n.lo[a]), hi = _mm_loadu_ps(n.hi[a]), pa = _mm_set1_ps(p[a]);
+      if (flat[a]) {
+        ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(lo, pa), _mm_cmple_ps(pa, hi)));
+        continue;
+      }
+      __m128 ia = _mm_set1_ps(inv[a]);
+      __m128 t0 = _mm_mul_ps(_mm_sub_ps(lo, pa), ia), t1 = _mm_mul_ps(_mm_sub_ps(hi, pa), ia);
+      tmin = _mm_max_ps(tmin, _mm_min_ps(t0, t1));
+      tmax = _mm_min_ps(tmax, _mm_max_ps(t0, t1));
+    }
+    ok = _mm_and_ps(ok, _mm_cmple_ps(tmin, tmax));
+    _mm_storeu_ps(entry, tmin);
+    return _mm_movemask_ps(ok);
+#else
+    int mask = 0;
+    for (int c = 0; c < 4; ++c) {
+      if (n.count[c] < 0) continue;
+      float s0 = 0, s1 = limit;
+      bool in = true;
+      for (int a = 0; a < 3 && in; ++a) {
+        if (flat[a]) {
+          in = p[a] >= n.lo[a][c] && p[a] <= n.hi[a][c];
+          continue;
+        }
+        float t0 = (n.lo[a][c] - p[a]) * inv[a], t1 = (n.hi[a][c] - p[a]) * inv[a];
+        s0 = std::max(s0, std::min(t0, t1));
+        s1 = std::min(s1, std::max(t0, t1));
+      }
+      entry[c] = s0;
+      if (in && s0 <= s1) mask |= 1 << c;
+    }
+    return mask;
+#endif
+  }
+
+ private:
+  float p[3], inv[3];
+  bool flat[3];
+};
+
+// A point against the four child boxes of a quad node: which lie within a reach.
+class QuadPointProbe {
+ public:
+  explicit QuadPointProbe(Vec3 c) {
+    q[0] = float(c.x);
+    q[1] = float(c.y);
+    q[2] = float(c.z);
+  }
+  // Size of the point's coordinates, for the caller's rounding slack.
+  float magnitude() const { return std::fabs(q[0]) + std::fabs(q[1]) + std::fabs(q[2]); }
+
+  // Bit c set when child c's box lies within sqrt(reach2) of the point.
+  int within(const QuadNode& n, float reach2) const {
+#if defined(__SSE2__)
+    __m128 zero = _mm_setzero_ps(), d2 = zero;
+    for (int a = 0; a < 3; ++a) {
+      __m128 qa = _mm_set1_ps(q[a]);
+      __m128 e = _mm_add_ps(_mm_max_ps(_mm_sub_ps(_mm_loadu_ps(n.lo[a]), qa), zero),
+                            _mm_max_ps(_mm_sub_ps(qa, _mm_loadu_ps(n.hi[a])), zero));
+      d2 = _mm_add_ps(d2, _mm_mul_ps(e, e));
+    }
+    __m128 ok = _mm_castsi128_ps(_mm_cmpgt_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.count)), _mm_set1_epi32(-1)));
+    return _mm_movemask_ps(_mm_and_ps(ok, _mm_cmple_ps(d2, _mm_set1_ps(reach2))));
+#else
+    int mask = 0;
+    for (int c = 0; c < 4; ++c) {
+      if (n.count[c] < 0) continue;
+      float d2 = 0;
+      for (int a = 0; a < 3; ++a) {
+        float e = std::max(n.lo[a][c] - q[a], 0.0f) + std::max(q[a] - n.hi[a][c], 0.0f);
+        d2 += e * e;
+      }
+      if (d2 <= reach2) mask |= 1 << c;
+    }
+    return mask;
+#endif
+  }
+
+ private:
+  float q[3];
 };
 
 }  // namespace kit

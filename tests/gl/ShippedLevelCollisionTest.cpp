@@ -135,17 +135,21 @@ TEST(ShippedLevelCollision, TheInsectNeverPassesThroughTheLevel) {
     for (float speed : {0.2f, 1.25f})
       for (float height : {start.y, 1.0f, 3.0f})
         for (int heading = 0; heading < 24; ++heading)
-          for (float dive : {0.0f, -0.6f}) {
+          for (float dive : {0.0f, -0.6f, 1.0f}) {
+            // dive 1 stands for walking: level steps with gravity pulling 0.2 a frame.
+            bool walking = dive > 0;
+            if (walking && height != start.y) continue;  // on foot the height is the floor's
             float a = float(heading) * 15.0f * 3.14159265f / 180.0f;
-            D3Vector dir = *D3Vector(std::sin(a), dive, std::cos(a)).normalize();
-            D3Vector begin(start.x, height, start.z);
+            D3Vector dir = *D3Vector(std::sin(a), walking ? 0 : dive, std::cos(a)).normalize();
+            D3Vector fall(0, walking ? -0.2f : 0, 0);
+            D3Vector begin(start.x, walking ? 0.15f : height, start.z);
             level.player->setPosition(begin, true);
             level.cam.setPosition(begin);
             D3Vector at = begin;
             for (int f = 0; f < 200; ++f) {
               level.player->collided = false;
               level.recorder->path.clear();
-              D3Vector next = level.frame(dir * speed);
+              D3Vector next = level.frame(dir * speed + fall);
               contacts += level.player->collided;
               // Every piece of the way the sub-steps took must be clear of surfaces.
               std::vector<D3Vector> way = {at};
