@@ -273,21 +273,30 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
       next = p + n * skin;
   }
   placePlayer(next, true);
-  // Anti-tunnelling: the way from last frame's position to the correction must be clear.
+  // Anti-tunnelling: the way from the last position to the correction must be clear,
+  // of this model and of every world model: a push off one model must not carry the
+  // player into another (furniture set into a wall, say).
   D3Vector way = next - last;
   float len = way.length();
   if (!(len > 0) || !std::isfinite(len)) return;  // nothing to check along a zero-length way
   way = way * (1.0f / len);
   toFloats(last, o);
   toFloats(way, dir);
-  if (model->rayCollision(o, dir, true, 0, len + skin) && model->getCollisionPoint(q, false)) {
-    // Stop skin short of the hit, but never behind the last position: a hit closer
-    // than skin would otherwise throw the player backwards through what lies there.
+  float nearest = -1;
+  auto probe = [&](CollisionModel3D* m) {
+    if (!m->rayCollision(o, dir, true, 0, len + skin) || !m->getCollisionPoint(q, false)) return;
     D3Vector toHit = fromFloats(q) - last;
-    float reach = std::max(0.0f, toHit.innerProduct(&way) - skin);
-    D3Vector stop = last + way * reach;
-    if (finiteVector(stop)) placePlayer(stop, true);
-  }
+    float along = toHit.innerProduct(&way);
+    if (nearest < 0 || along < nearest) nearest = along;
+  };
+  probe(model);
+  for (CollisionModel3D* w : worldModels)
+    if (w != model) probe(w);
+  if (nearest < 0) return;
+  // Stop skin short of the nearest hit, but never behind the last position: a hit
+  // closer than skin would otherwise throw the player backwards through what lies there.
+  D3Vector stop = last + way * std::max(0.0f, nearest - skin);
+  if (finiteVector(stop)) placePlayer(stop, true);
 }
 
 void CollisionDetection::collideObjectsWithWorld() {
