@@ -17,13 +17,13 @@ if [[ "${ZT_SKIP_SANITIZE:-}" != "1" ]]; then
     ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 -L unit
 fi
 
-display=""
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X${n}-lock && ! -e /tmp/.X11-unix/X${n} ]]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/tmp/zt-xvfb-$$.log 2>&1 &
+# Xvfb picks a free display itself and tells us which (no race with other runs).
+xvfb_log=$(mktemp /tmp/zt-xvfb-XXXXXX.log)
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$xvfb_log")
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$xvfb_log"' EXIT
+read -r -t 30 display_number <&3 || { echo "Xvfb did not start:"; cat "$xvfb_log"; exit 1; }
+display=":$display_number"
 for _ in $(seq 50); do
   xdpyinfo -display "$display" >/dev/null 2>&1 && break
   sleep 0.1

@@ -83,7 +83,7 @@ Ink inkOnBaseline(int baseline, Rgb background, int height = 14) {
 }
 
 class GameMenuGl : public ::testing::Test {
- protected:
+ public:
   ScratchDir scratch;
   Camera cam;
   Controls ctrl{640, 480, &cam};
@@ -341,6 +341,57 @@ TEST_F(GameMenuGl, BulletTimeBudgetWarnsOnceEndsAtEightSecondsAndRecovers) {
   ctrl.doPause(true);
   step(1000);
   EXPECT_DOUBLE_EQ(gm.bulletTimeUsed, 7.625);
+}
+
+struct LevelEnd {
+  const char* name;
+  std::function<void(GameMenuGl*)> trigger;  // ends or pauses the running level
+  int item;
+  int state, missionIndex;
+  bool reloading;  // the level is loading again from scratch
+  bool cleanedUp;  // the clean-up ran
+};
+
+TEST_F(GameMenuGl, LevelEndScreensGoWhereTheirItemsSay) {
+  auto fail = [](GameMenuGl* t) { t->gm.mission->logic->objectives.failed = true; };
+  auto win = [](GameMenuGl* t) { t->gm.levelLoader->players[0]->blood = 60; };
+  auto pause = [](GameMenuGl* t) { t->ctrl.keyboard('p', 0, 0); };
+  const LevelEnd table[] = {
+      {"game over, restart", fail, 1, 6, 0, true, true},
+      {"game over, main menu", fail, 0, 0, 0, false, true},
+      {"success, next level", win, 1, 6, 1, true, true},
+      {"success, main menu", win, 0, 0, 1, false, true},
+      {"pause, continue", pause, 1, 6, 0, false, false},
+      {"pause, main menu", pause, 0, 0, 0, false, true},
+  };
+  for (const LevelEnd& t : table) {
+    writeFile("Data/Mission/m2.txt", kMission2);
+    gm.mission->missions[1].unlocked = false;
+    gm.setMenuItem(0);
+    enterLevel();
+    gm.enterMenuItem();
+    frame();  // briefing dismissed
+    ASSERT_FALSE(gm.briefingPending) << t.name;
+    t.trigger(this);
+    frame();
+    EXPECT_TRUE(ctrl.paused) << t.name;
+    gm.selectedItem = t.item;
+    gm.enterMenuItem();
+    testing::internal::CaptureStdout();
+    frame();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gm.state, t.state) << t.name;
+    EXPECT_EQ(gm.missionIndex, t.missionIndex) << t.name;
+    EXPECT_EQ(!gm.levelLoaded && gm.state == 6, t.reloading) << t.name;
+    EXPECT_EQ(out.find("tex deleted") != std::string::npos, t.cleanedUp) << t.name;
+    EXPECT_FALSE(ctrl.paused) << t.name;
+    if (t.reloading) {
+      for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+      EXPECT_TRUE(gm.levelLoaded) << t.name;
+      EXPECT_EQ(gm.levelLoader->allObjects.size(), 3u) << t.name;
+      EXPECT_EQ(gm.missionStatus, -1) << t.name;
+    }
+  }
 }
 
 class SuccessGl : public GameMenuGl {

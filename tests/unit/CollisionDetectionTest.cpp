@@ -334,6 +334,23 @@ TEST(PlayerStep, TheWayBackFromAPushStopsBeforeTheNearestSurfaceAndNotBehindTheS
   }
 }
 
+TEST(PlayerStep, APushOffOneModelNeverCarriesThePlayerIntoAnother) {
+  // A wall at z = 0 and, set into it, a model whose touched face looks into the wall:
+  // its push would put the player behind the wall.
+  Level level;
+  level.world({wallZ(0, 10)});
+  std::vector<D3Vector> centres;
+  SurfacesAhead insert(&centres, D3Vector(0, 1, 0.15f), {});
+  level.player.setPosition(D3Vector(0, 1, 0.15f), true);
+  level.player.setPosition(D3Vector(0, 1, 0.1f), false);
+  level.cam.setPosition(level.player.position);
+  float facingIntoWall[9] = {0, 1, 0, 0, 0, 0, 1, 0, 0};  // normal -z
+  std::copy(facingIntoWall, facingIntoWall + 9, level.cd.triangle);
+  level.cd.playerResponse(&insert, 0.15f);
+  EXPECT_NEAR(level.player.position.z, 0.15f, 1e-5f);
+  EXPECT_NEAR(level.cam.getPosition().z, 0.15f, 1e-5f);
+}
+
 TEST(PlayerStep, ADegenerateContactTriangleMovesNothing) {
   Level level;
   level.world({floorY(0, 4)});

@@ -871,6 +871,16 @@ TEST(ContentMaps, MapsReferToShippedFilesWithOnePlayerOutsideEveryDangerousBox) 
         EXPECT_GT(num(o.def->rec.get("PFSTRENGTH=")), 0);
       }
     }
+    // On foot the insect is at y = 0 when the boxes are tested (the walk step lets it fall and
+    // the floor clamp lifts it afterwards), so a box reaching down to the floor must reach
+    // below it, or an egg on the floor can never be picked up on foot.
+    for (const MapObject& o : objs) {
+      if (o.def->rec.get("TYPE=") != "PSO") continue;
+      ForceBox f = forceBox(o.def->md2, {&o.def->rec, o.block}, o.pos, o.scale);
+      if (f.lo[1] < 0.5f) {
+        EXPECT_LT(f.lo[1], -0.1f) << o.block->get("MODEL=") << " at floor level";
+      }
+    }
     // The reset drop at (0, 250, 0) lands inside the level: some floor covers the origin.
     bool floorAtOrigin = false;
     for (const MapObject& o : objs) {

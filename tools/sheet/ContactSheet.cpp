@@ -224,7 +224,7 @@ std::vector<View> viewsFor(const Model& m, const std::string& path) {
   if (starts.size() == 1) {
     for (float yaw : {-30.f, 60.f, 150.f, 240.f}) out.push_back({yaw, pitch, 0});
     if (path.find("bg.md2") != std::string::npos)
-      out = {{180, 0, 0}, {150, 10, 0}, {0, 0, 0}, {90, 0, 0}};
+      out = {{180, 0, 0}, {150, 10, 0}, {210, -10, 0}, {180, 25, 0}};  // one-sided: front only
     return out;
   }
   const float yaws[4] = {-30, 90, 160, 0};

@@ -1,0 +1,163 @@
+// A full frame of a shipped level drawn by the real GameMenu on the virtual
+// display: the sky above, the room around, the insect in front of the camera
+// and the HUD's blood bar at the top left.
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Camera.h"
+#include "Controls.h"
+#include "GameMenu.h"
+#include "LevelLoader.h"
+#include "Menu.h"
+#include "Mission.h"
+#include "Platform.h"
+#include "SceneObject.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;  // top row first
+  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+  void save(const std::string& path) const {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+  }
+};
+
+Picture grab() {
+  Picture p;
+  p.w = Platform::windowWidth();
+  p.h = Platform::windowHeight();
+  std::vector<unsigned char> raw(static_cast<size_t>(p.w) * p.h * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.w, p.h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+  p.rgb.resize(raw.size());
+  for (int y = 0; y < p.h; ++y)
+    std::copy_n(&raw[static_cast<size_t>(p.h - 1 - y) * p.w * 3], p.w * 3,
+                &p.rgb[static_cast<size_t>(y) * p.w * 3]);
+  return p;
+}
+
+int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30) ++n;
+    }
+  return n;
+}
+
+class LevelFrameGl : public ::testing::Test {
+ protected:
+  ScratchDir scratch;
+  Camera cam;
+  Controls ctrl{640, 480, &cam};
+  Menu text;
+  GameMenu gm;
+
+  void SetUp() override {
+    fs::copy(fs::path(ZT_GAME_DIR) / "Data", "Data", fs::copy_options::recursive);
+    Platform::setTime(1000);
+    glutReshapeWindow(640, 480);
+    glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 640.0 / 480.0, 0.1, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    gm.Init(&cam, &ctrl, &text);
+    Menu::gm = &gm;
+    ctrl.ctrlMenu(&gm);
+  }
+  void TearDown() override {
+    gm.setMenuItem(0);
+    Menu::gm = nullptr;
+    Platform::setClock({});
+  }
+  void frame(int ms = 40) {
+    Platform::advance(ms);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_CULL_FACE);
+    glPushMatrix();
+    gm.showGameMenu();
+    glPopMatrix();
+  }
+};
+
+TEST_F(LevelFrameGl, ShippedLevelShowsSkyRoomPlayerAndBloodBar) {
+  ASSERT_FALSE(gm.mission->missions.empty()) << "no shipped missions";
+  gm.missionIndex = 0;
+  gm.setMenuItem(6);
+  for (int i = 0; i < 200 && !gm.levelLoaded; ++i) frame();
+  ASSERT_TRUE(gm.levelLoaded);
+  ASSERT_FALSE(gm.levelLoader->players.empty());
+  gm.enterMenuItem();
+  frame();  // briefing dismissed
+  ASSERT_FALSE(gm.briefingPending);
+  // From where the level puts the insect, look up a little: sky over the walls.
+  // Depth culling draws from the loader's lists, which the test then thins out.
+  cam.setRotation(D3Vector(0, 0, 0));
+  cam.rotateX(20);
+  gm.visibilityMode = 1;
+  for (int i = 0; i < 3; ++i) frame();
+  gm.messagesOn = false;  // the start hint would sit over the picture
+  frame();
+  Picture full = grab();
+  full.save((fs::path(ZT_GAME_DIR).parent_path() / "level-frame.ppm").string());
+
+  // The blood bar: 30 of 100 blood fills 48 of 160 pixels in dark red over the scene.
+  const unsigned char* bar = full.at(60 + 20, 40 + 7);
+  const unsigned char* rest = full.at(60 + 120, 40 + 7);
+  EXPECT_GT(bar[0], bar[1] + 40) << "blood fill is red";
+  EXPECT_GT(bar[0] - bar[1], rest[0] - rest[1]) << "the fill is redder than the empty bar";
+
+  // Without the insect drawn, the picture changes in front of the camera.
+  SceneObject* player = gm.levelLoader->players[0];
+  for (auto* list : {&gm.levelLoader->opaqueObjects, &gm.levelLoader->transparentObjects})
+    list->erase(std::remove(list->begin(), list->end(), player), list->end());
+  frame();
+  Picture noPlayer = grab();
+  EXPECT_GT(differing(full, noPlayer, 220, 140, 420, 340), 200) << "the insect is drawn";
+  // Everything away from the insect stays the same.
+  EXPECT_LT(differing(full, noPlayer, 0, 420, 100, 480), 50);
+
+  // Sky and room: the sky plane lies above the eye, the room walls around it. With the
+  // level's objects gone only sky and ground remain, so the room changes the picture.
+  std::vector<SceneObject*> all = gm.levelLoader->opaqueObjects;
+  std::vector<SceneObject*> clear;
+  gm.levelLoader->opaqueObjects = clear;
+  std::vector<SceneObject*> transparent = gm.levelLoader->transparentObjects;
+  gm.levelLoader->transparentObjects = clear;
+  frame();
+  Picture skyOnly = grab();
+  gm.levelLoader->opaqueObjects = all;
+  gm.levelLoader->transparentObjects = transparent;
+  EXPECT_GT(differing(full, skyOnly, 0, 100, 640, 480), 640 * 380 / 4) << "the room is drawn";
+  // The sky above the walls at the top left: pale blue, where the walls are beige.
+  int bluish = 0;
+  for (int y = 0; y < 30; y += 2)
+    for (int x = 0; x < 400; x += 4) {
+      const unsigned char* p = full.at(x, y);
+      if (p[2] >= p[0] + 5 && p[0] > 150) ++bluish;
+    }
+  EXPECT_GT(bluish, 15 * 100 * 3 / 4) << "the sky is drawn";
+}
+
+}  // namespace
