@@ -13,8 +13,11 @@ zt_shot start.png
 zt_key Return # START GAME
 zt_key Return # the first mission of the list
 zt_wait 60 zt_differs_from start.png || zt_fail "the level did not open"
-zt_wait_still 60 || zt_fail "the level never finished loading (briefing)"
+# The briefing's title (highlight colour) shows once the level is built.
+zt_wait 60 zt_shows_colour 560x20+40+105 153 0 0 || zt_fail "no briefing: the level never loaded"
 zt_key Return # dismiss the briefing: walk mode
+zt_wait 10 zt_hides_colour 560x20+40+105 153 0 0 ||
+  zt_fail "the briefing stayed up"
 sleep 3.5     # the start message lives three seconds
 
 # Walking: each movement key held for a second changes the view well beyond

@@ -27,6 +27,16 @@ zt_shows_white() {
   [[ $(convert region.png -crop "$1" +repage -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:) -gt 40 ]]
 }
 
+# zt_shows_colour GEOMETRY R G B: a fresh screenshot has a pixel of exactly that
+# colour in the region (the briefing's title, for instance).
+zt_shows_colour() {
+  zt_shot region.png
+  local hist
+  hist=$(convert region.png -crop "$1" +repage -format %c histogram:info:-)
+  [[ "$hist" =~ \(\ *$2,\ *$3,\ *$4\) ]]
+}
+zt_hides_colour() { ! zt_shows_colour "$@"; }
+
 # zt_wait_still SECONDS [GEOMETRY]: waits until two screenshots half a second
 # apart agree (only inside GEOMETRY, WxH+X+Y, when given).
 zt_wait_still() {
