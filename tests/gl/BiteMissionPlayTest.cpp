@@ -2,24 +2,151 @@
 // scripted clock and scripted keys: entering through the menus, flying up
 // behind a human in bullet time and sucking until the blood goal is met wins;
 // flying into the same human without bullet time kills the insect.
+#include <FreeImage.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
-#include "BiteLevelFixture.h"
 #include "Camera.h"
 #include "Controls.h"
+#include "D3Vector.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
 #include "Menu.h"
 #include "Mission.h"
 #include "MissionLogic.h"
+#include "Platform.h"
 #include "PushingSceneObject.h"
 #include "SceneObject.h"
 #include "TestSupport.h"
+
+// The fixture level, written into the working folder: an insect, one human (a
+// square column 2 wide and 8 tall standing at the origin, facing -z, with a
+// force box reaching 2.5 around it and 9 up) and a BLOOD,31 mission on it.
+// The insect starts 12 units behind the human at height 4, looking at its back.
+namespace bitelevel {
+
+// Appends the little-endian bytes of a value.
+template <typename T>
+void put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+// An axis-aligned box model in model axes (z up) with one two-frame set per name,
+// wound clockwise as seen from outside.
+void writeBoxModel(const std::string& path, D3Vector lo, D3Vector hi,
+                   const std::vector<std::string>& sets) {
+  D3Vector corners[8];
+  for (int i = 0; i < 8; i++) {
+    corners[i] = D3Vector(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+  }
+  const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  D3Vector centre = (lo + hi) * 0.5f;
+  std::vector<int> tris;
+  for (const auto& q : quads) {
+    int t[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+    for (auto& tri : t) {
+      D3Vector a = corners[tri[0]], b = corners[tri[1]], c = corners[tri[2]];
+      D3Vector ab = a - b, cb = c - b;
+      D3Vector n = D3Vector::crossProduct(&ab, &cb);
+      D3Vector out = (a + b + c) * (1.0f / 3) - centre;
+      if (n.innerProduct(&out) < 0) std::swap(tri[1], tri[2]);
+      tris.insert(tris.end(), tri, tri + 3);
+    }
+  }
+  const int numVerts = 8, numTris = static_cast<int>(tris.size() / 3);
+  const int numFrames = static_cast<int>(sets.size()) * 2;
+  const int frameSize = 40 + 4 * numVerts;
+  const int ofsSkins = 68, ofsSt = ofsSkins, ofsTris = ofsSt + 4;
+  const int ofsFrames = ofsTris + 12 * numTris, ofsGl = ofsFrames + frameSize * numFrames;
+  const int ofsEnd = ofsGl + 4;
+  std::string f;
+  int32_t header[17] = {844121161, 8,       2,         2,     frameSize, 0,
+                        numVerts,  1,       numTris,   1,     numFrames, ofsSkins,
+                        ofsSt,     ofsTris, ofsFrames, ofsGl, ofsEnd};
+  for (int32_t h : header) put(f, h);
+  put<int16_t>(f, 0);
+  put<int16_t>(f, 0);
+  for (int i = 0; i < numTris; i++) {
+    for (int k = 0; k < 3; k++) put<uint16_t>(f, static_cast<uint16_t>(tris[i * 3 + k]));
+    for (int k = 0; k < 3; k++) put<uint16_t>(f, 0);
+  }
+  for (const std::string& set : sets) {
+    for (int frame = 1; frame <= 2; frame++) {
+      put(f, (hi.x - lo.x) / 255.0f);
+      put(f, (hi.y - lo.y) / 255.0f);
+      put(f, (hi.z - lo.z) / 255.0f);
+      put(f, lo.x);
+      put(f, lo.y);
+      put(f, lo.z);
+      char name[16] = {0};
+      std::string n = set + "00" + std::to_string(frame);
+      std::memcpy(name, n.c_str(), n.size() < 15 ? n.size() : 15);
+      f.append(name, 16);
+      for (int i = 0; i < 8; i++) {
+        f.push_back(static_cast<char>(i & 1 ? 255 : 0));
+        f.push_back(static_cast<char>(i & 2 ? 255 : 0));
+        f.push_back(static_cast<char>(i & 4 ? 255 : 0));
+        f.push_back(0);
+      }
+    }
+  }
+  put<int32_t>(f, 0);
+  std::ofstream(path, std::ios::binary) << f;
+}
+
+// A 2 x 2 grey image.
+void writeGreyPng(const std::string& path) {
+  FIBITMAP* img = FreeImage_Allocate(2, 2, 24);
+  RGBQUAD grey = {128, 128, 128, 0};
+  for (unsigned y = 0; y < 2; y++)
+    for (unsigned x = 0; x < 2; x++) FreeImage_SetPixelColor(img, x, y, &grey);
+  FreeImage_Save(FIF_PNG, img, path.c_str(), 0);
+  FreeImage_Unload(img);
+}
+
+const char* mapPath() { return "Data/Level/ztest_bite.txt"; }
+const char* missionPath() { return "Data/Mission/ztest_bite.txt"; }
+
+// Writes the models, definitions, texture, map, mission and mission list.
+void write() {
+  for (const char* d : {"Data/Models", "Data/Textures", "Data/Level", "Data/Mission"}) {
+    std::filesystem::create_directories(d);
+  }
+  writeGreyPng("Data/Textures/grey.png");
+  std::vector<std::string> humanSets;
+  for (int i = 0; i < 11; i++) humanSets.push_back(std::string("set") + char('a' + i));
+  writeBoxModel("Data/Models/ztest_human.md2", D3Vector(-1, -1, 0), D3Vector(1, 1, 8), humanSets);
+  writeBoxModel("Data/Models/ztest_insect.md2", D3Vector(-0.15f, -0.05f, -0.05f),
+                D3Vector(0.15f, 0.05f, 0.05f), {"fly", "walk", "stand"});
+  writeFile("Data/Models/ztest_human.md2.ini",
+            "NAME=HUMAN\nTYPE=PSO\nMODEL=Data/Models/ztest_human.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nANIM=10\nLOOPANIM\nFPS=10,10\nFPS=1,10\n"
+            "FBMINX==,-2.5\nFBMAXX==,2.5\nFBMINY==,0\nFBMAXY==,9\nFBMINZ==,-2.5\n"
+            "FBMAXZ==,2.5\n");
+  writeFile("Data/Models/ztest_insect.md2.ini",
+            "NAME=INSECT\nTYPE=SO\nMODEL=Data/Models/ztest_insect.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nANIM=2\nLOOPANIM\n");
+  writeFile(mapPath(),
+            "START\nMODEL=Data/Models/ztest_insect.md2\nISPLAYER\nPOSITION=0,4,12\nEND\n\n"
+            "START\nMODEL=Data/Models/ztest_human.md2\nPOSITION=0,0,0\nEND\n");
+  writeFile(missionPath(),
+            "START\nNAME=Bite test\nMAP=Data/Level/ztest_bite.txt\nLIGHTSET=0\nOBJ=BLOOD,31\n"
+            "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
+  writeFile("Data/Mission/mislist.txt", missionPath());
+}
+
+}  // namespace bitelevel
 
 namespace {
 
