@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -150,7 +151,9 @@ void write() {
 
 namespace {
 
-class BiteMissionPlay : public ::testing::Test {
+// The real game objects driven frame by frame as the idle and display callbacks
+// drive them, with the clock and the keys scripted.
+class MissionPlay : public ::testing::Test {
  protected:
   ScratchDir scratch;
   Camera cam;
@@ -159,8 +162,11 @@ class BiteMissionPlay : public ::testing::Test {
   GameMenu* gm = nullptr;
   std::vector<std::string> messagesSeen;
 
+  // Puts the level's files into the working folder before the game starts.
+  virtual void writeData() = 0;
+
   void SetUp() override {
-    bitelevel::write();
+    writeData();
     Platform::setTime(1000);
     glutReshapeWindow(640, 480);
     glViewport(0, 0, 640, 480);
@@ -200,19 +206,18 @@ class BiteMissionPlay : public ::testing::Test {
     return std::find(messagesSeen.begin(), messagesSeen.end(), m) != messagesSeen.end();
   }
 
-  // Start screen, START GAME, the mission, loading, then Enter on the briefing.
-  void enterMission() {
+  // Start screen, START GAME, list entry `item`, loading, then Enter on the briefing.
+  void enterMission(int item) {
     frame();
     gm->selectedItem = 1;
     key(13);
     frame();
     frame();
-    gm->selectedItem = 1;
+    gm->selectedItem = item;
     key(13);
-    for (int i = 0; i < 20 && !gm->levelLoaded; i++) frame();
+    for (int i = 0; i < 100 && !gm->levelLoaded; i++) frame();
     ASSERT_TRUE(gm->levelLoaded);
     ASSERT_EQ(gm->levelLoader->players.size(), 1u);
-    ASSERT_EQ(gm->levelLoader->otherPushingObjects.size(), 1u);
     frame();  // briefing
     key(13);
     frame();
@@ -220,12 +225,21 @@ class BiteMissionPlay : public ::testing::Test {
     ASSERT_FALSE(ctrl.paused);
   }
   SceneObject* player() { return gm->levelLoader->players[0]; }
-  PushingSceneObject* human() { return gm->levelLoader->otherPushingObjects[0]; }
   MissionLogic* missionLogic() { return gm->mission->logic; }
 };
 
+class BiteMissionPlay : public MissionPlay {
+ protected:
+  void writeData() override { bitelevel::write(); }
+  void enter() {
+    enterMission(1);
+    ASSERT_EQ(gm->levelLoader->otherPushingObjects.size(), 1u);
+  }
+  PushingSceneObject* human() { return gm->levelLoader->otherPushingObjects[0]; }
+};
+
 TEST_F(BiteMissionPlay, BitingAFrozenHumanFromBehindInBulletTimeWinsTheMission) {
-  enterMission();
+  enter();
   EXPECT_FLOAT_EQ(player()->blood, 30.0f);
   // Take off, start bullet time and fly straight at the human's back.
   key(' ');
@@ -255,7 +269,7 @@ TEST_F(BiteMissionPlay, BitingAFrozenHumanFromBehindInBulletTimeWinsTheMission) 
 }
 
 TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {
-  enterMission();
+  enter();
   key(' ');
   key('w');
   ASSERT_EQ(ctrl.getCtrlMode(), 2);
@@ -268,6 +282,102 @@ TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {
   EXPECT_FALSE(human()->stopped);
   EXPECT_TRUE(ctrl.paused);
   EXPECT_EQ(ctrl.getCtrlMode(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped campaign's hall: sneak up on foot behind the man to bite, take off
+// into bullet time right behind him and fly into his back.
+class ShippedHallPlay : public MissionPlay {
+ protected:
+  bool left = false, right = false, forward = false;
+
+  void writeData() override {
+    std::filesystem::copy(std::string(ZT_GAME_DIR) + "/Data", "Data",
+                          std::filesystem::copy_options::recursive);
+  }
+  void hold(bool& flag, bool on, int glutKey, unsigned char letter) {
+    if (flag == on) return;
+    flag = on;
+    if (letter) {
+      if (on) ctrl.keyboard(letter, 320, 240);
+      if (!on) ctrl.keyboardUp(letter, 320, 240);
+    } else {
+      if (on) ctrl.arrow_keys(glutKey, 320, 240);
+      if (!on) ctrl.arrow_keysUp(glutKey, 320, 240);
+    }
+  }
+  // Degrees from the view to the target in the horizontal plane, positive to the left.
+  float headingError(D3Vector target) {
+    D3Vector v = cam.getViewVector();
+    D3Vector d = target - cam.getPosition();
+    v.y = 0;
+    d.y = 0;
+    return static_cast<float>(std::atan2(v.z * d.x - v.x * d.z, v.x * d.x + v.z * d.z) * 57.29578);
+  }
+  float flatDistance(D3Vector target) {
+    D3Vector d = target - cam.getPosition();
+    d.y = 0;
+    return d.length();
+  }
+  // One frame of a pilot that turns with the arrow keys toward the target and
+  // holds w while `go` and the target is farther than `near`.
+  void steer(D3Vector target, bool go, float near) {
+    float err = headingError(target);
+    hold(left, err > 0.5f, GLUT_KEY_LEFT, 0);
+    hold(right, err < -0.5f, GLUT_KEY_RIGHT, 0);
+    hold(forward, go && flatDistance(target) > near, 0, 'w');
+    frame();
+  }
+  void releaseAll() {
+    hold(left, false, GLUT_KEY_LEFT, 0);
+    hold(right, false, GLUT_KEY_RIGHT, 0);
+    hold(forward, false, 0, 'w');
+  }
+};
+
+TEST_F(ShippedHallPlay, TheManIsBittenFromBehindInBulletTime) {
+  ASSERT_TRUE(std::filesystem::exists("Data/Level/level3.txt"));
+  frame();
+  for (mis& m : gm->mission->missions) m.unlocked = true;
+  enterMission(3);
+  ASSERT_EQ(gm->mission->missions[gm->missionIndex].map, "Data/Level/level3.txt");
+  PushingSceneObject* man = nullptr;
+  for (PushingSceneObject* p : gm->levelLoader->otherPushingObjects) {
+    if (p->id == 4) man = p;
+  }
+  ASSERT_NE(man, nullptr);
+  // A point one unit behind his force box (he faces -z).
+  D3Vector behind = man->getPosition();
+  behind.z = man->getForceBox()[2] + 1.0f;
+
+  int frames = 0;
+  for (; frames < 1500 && flatDistance(behind) > 0.3f; frames++) steer(behind, true, 0.25f);
+  releaseAll();
+  ASSERT_LE(flatDistance(behind), 0.3f)
+      << "stuck at " << cam.getPosition().x << ", " << cam.getPosition().z << " after " << frames;
+  ASSERT_EQ(gm->missionStatus, -1);
+  EXPECT_FALSE(man->reactionFlagA);  // walking softly behind him: unnoticed
+  for (int i = 0; i < 200 && std::fabs(headingError(man->getPosition())) > 0.5f; i++) {
+    steer(man->getPosition(), false, 0);
+  }
+  releaseAll();
+
+  key(' ');
+  key('b');
+  ASSERT_EQ(ctrl.getCtrlMode(), 2);
+  ASSERT_TRUE(ctrl.bulletTime);
+  for (frames = 0; frames < 400 && gm->missionStatus == -1; frames++) {
+    steer(man->getPosition(), true, 0);
+  }
+  EXPECT_EQ(gm->missionStatus, 1) << "after " << frames << " frames";
+  EXPECT_TRUE(man->bitten);
+  EXPECT_TRUE(man->stopped || man->stopPending);
+  EXPECT_FALSE(man->reactionFlagA);
+  EXPECT_TRUE(saw("Good job - you have sucked them all!"));
+  EXPECT_GT(player()->blood, 0.0f);
 }
 
 }  // namespace
