@@ -25,6 +25,7 @@
 #include "Menu.h"
 #include "Mission.h"
 #include "MissionLogic.h"
+#include "Objectives.h"
 #include "Platform.h"
 #include "PushingSceneObject.h"
 #include "SceneObject.h"
@@ -288,8 +289,8 @@ TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {
 
 namespace {
 
-// The shipped campaign's hall: sneak up on foot behind the man to bite, take off
-// into bullet time right behind him and fly into his back.
+// The shipped campaign's hall: sneak up on foot behind the man the mission names,
+// take off into bullet time right behind him and fly into his back.
 class ShippedHallPlay : public MissionPlay {
  protected:
   bool left = false, right = false, forward = false;
@@ -344,14 +345,24 @@ TEST_F(ShippedHallPlay, TheManIsBittenFromBehindInBulletTime) {
   for (mis& m : gm->mission->missions) m.unlocked = true;
   enterMission(3);
   ASSERT_EQ(gm->mission->missions[gm->missionIndex].map, "Data/Level/level3.txt");
+  const Objectives& goals = gm->mission->missions[gm->missionIndex].objectives;
+  ASSERT_EQ(goals.biteTargets.size(), 1u);
   PushingSceneObject* man = nullptr;
   for (PushingSceneObject* p : gm->levelLoader->otherPushingObjects) {
-    if (p->id == 4) man = p;
+    if (p->id == goals.biteTargets[0]) man = p;
   }
   ASSERT_NE(man, nullptr);
-  // A point one unit behind his force box (he faces -z).
-  D3Vector behind = man->getPosition();
-  behind.z = man->getForceBox()[2] + 1.0f;
+  ASSERT_EQ(man->creatureKind, 0);
+  // A point one unit behind his force box, against the way he faces.
+  D3Vector back = man->getViewingVector() * -1.0f;
+  float* box = man->getForceBox();
+  D3Vector at = man->getPosition();
+  float reach = 1e9f;
+  if (back.x > 1e-4f) reach = std::min(reach, (box[0] - at.x) / back.x);
+  if (back.x < -1e-4f) reach = std::min(reach, (box[3] - at.x) / back.x);
+  if (back.z > 1e-4f) reach = std::min(reach, (box[2] - at.z) / back.z);
+  if (back.z < -1e-4f) reach = std::min(reach, (box[5] - at.z) / back.z);
+  D3Vector behind = at + back * (reach + 1.0f);
 
   int frames = 0;
   for (; frames < 1500 && flatDistance(behind) > 0.3f; frames++) steer(behind, true, 0.25f);
