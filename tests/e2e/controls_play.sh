@@ -8,9 +8,11 @@ source "$here/../support/e2e_lib.sh" "$1"
 source "$here/../support/e2e_picture.sh"
 
 zt_start
+zt_wait 20 zt_shows_colour 300x15+170+226 153 0 0 || zt_fail "no start screen"
 zt_wait_still 20 || zt_fail "the start screen never settled"
 zt_shot start.png
 zt_key Return # START GAME
+zt_wait 20 zt_shows_colour 400x15+120+226 153 0 0 || zt_fail "no mission list"
 zt_key Return # the first mission of the list
 zt_wait 60 zt_differs_from start.png || zt_fail "the level did not open"
 # The briefing's title (highlight colour) shows once the level is built.
