@@ -394,6 +394,38 @@ TEST_F(GameMenuGl, LevelEndScreensGoWhereTheirItemsSay) {
   }
 }
 
+TEST_F(GameMenuGl, ALevelOpenedInTheEditorLeavesThePlayStepsOut) {
+  frame();
+  choose(3);  // EDITOR
+  frame();
+  choose(1);  // the first mission's level
+  ASSERT_TRUE(gm.editingLevel);
+  for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+  ASSERT_TRUE(gm.levelLoaded);
+  EXPECT_FALSE(gm.briefingPending);
+  EXPECT_FALSE(gm.collisionsOn);
+  EXPECT_NE(gm.editorTextMenu, nullptr);
+  EXPECT_EQ(gm.gameLogic.missionLogic, nullptr);
+  EXPECT_EQ(ctrl.getCtrlMode(), Controls::kEditor);
+  // No mission status while editing, whatever the objectives say.
+  gm.mission->logic->objectives.failed = true;
+  frame();
+  frame();
+  EXPECT_EQ(gm.missionStatus, -1);
+  EXPECT_FALSE(gm.gameOverShown);
+  EXPECT_FALSE(ctrl.paused);
+  // Leaving clears the editor and releases the level.
+  gm.mission->logic->objectives.failed = false;
+  testing::internal::CaptureStdout();
+  gm.setMenuItem(0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("tex deleted"), std::string::npos);
+  EXPECT_FALSE(gm.editingLevel);
+  EXPECT_EQ(gm.editorTextMenu, nullptr);
+  frame();
+  EXPECT_EQ(gm.state, 0);
+}
+
 class SuccessGl : public GameMenuGl {
  protected:
   // Shows the success screen of mission index once, as the level frame does.
