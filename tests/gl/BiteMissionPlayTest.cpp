@@ -1,0 +1,394 @@
+// Play-throughs of a small bite mission on the real game objects, with a
+// scripted clock and scripted keys: entering through the menus, flying up
+// behind a human in bullet time and sucking until the blood goal is met wins;
+// flying into the same human without bullet time kills the insect.
+#include <FreeImage.h>
+#include <GL/glu.h>
+#include <GL/glut.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Camera.h"
+#include "Controls.h"
+#include "D3Vector.h"
+#include "GameMenu.h"
+#include "LevelLoader.h"
+#include "Menu.h"
+#include "Mission.h"
+#include "MissionLogic.h"
+#include "Objectives.h"
+#include "Platform.h"
+#include "PushingSceneObject.h"
+#include "SceneObject.h"
+#include "TestSupport.h"
+
+// The fixture level, written into the working folder: an insect, one human (a
+// square column 2 wide and 8 tall standing at the origin, facing -z, with a
+// force box reaching 2.5 around it and 9 up) and a BLOOD,31 mission on it.
+// The insect starts 12 units behind the human at height 4, looking at its back.
+namespace bitelevel {
+
+// Appends the little-endian bytes of a value.
+template <typename T>
+void put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+// An axis-aligned box model in model axes (z up) with one two-frame set per name,
+// wound clockwise as seen from outside.
+void writeBoxModel(const std::string& path, D3Vector lo, D3Vector hi,
+                   const std::vector<std::string>& sets) {
+  D3Vector corners[8];
+  for (int i = 0; i < 8; i++) {
+    corners[i] = D3Vector(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+  }
+  const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  D3Vector centre = (lo + hi) * 0.5f;
+  std::vector<int> tris;
+  for (const auto& q : quads) {
+    int t[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+    for (auto& tri : t) {
+      D3Vector a = corners[tri[0]], b = corners[tri[1]], c = corners[tri[2]];
+      D3Vector ab = a - b, cb = c - b;
+      D3Vector n = D3Vector::crossProduct(&ab, &cb);
+      D3Vector out = (a + b + c) * (1.0f / 3) - centre;
+      if (n.innerProduct(&out) < 0) std::swap(tri[1], tri[2]);
+      tris.insert(tris.end(), tri, tri + 3);
+    }
+  }
+  const int numVerts = 8, numTris = static_cast<int>(tris.size() / 3);
+  const int numFrames = static_cast<int>(sets.size()) * 2;
+  const int frameSize = 40 + 4 * numVerts;
+  const int ofsSkins = 68, ofsSt = ofsSkins, ofsTris = ofsSt + 4;
+  const int ofsFrames = ofsTris + 12 * numTris, ofsGl = ofsFrames + frameSize * numFrames;
+  const int ofsEnd = ofsGl + 4;
+  std::string f;
+  int32_t header[17] = {844121161, 8,       2,         2,     frameSize, 0,
+                        numVerts,  1,       numTris,   1,     numFrames, ofsSkins,
+                        ofsSt,     ofsTris, ofsFrames, ofsGl, ofsEnd};
+  for (int32_t h : header) put(f, h);
+  put<int16_t>(f, 0);
+  put<int16_t>(f, 0);
+  for (int i = 0; i < numTris; i++) {
+    for (int k = 0; k < 3; k++) put<uint16_t>(f, static_cast<uint16_t>(tris[i * 3 + k]));
+    for (int k = 0; k < 3; k++) put<uint16_t>(f, 0);
+  }
+  for (const std::string& set : sets) {
+    for (int frame = 1; frame <= 2; frame++) {
+      put(f, (hi.x - lo.x) / 255.0f);
+      put(f, (hi.y - lo.y) / 255.0f);
+      put(f, (hi.z - lo.z) / 255.0f);
+      put(f, lo.x);
+      put(f, lo.y);
+      put(f, lo.z);
+      char name[16] = {0};
+      std::string n = set + "00" + std::to_string(frame);
+      std::memcpy(name, n.c_str(), n.size() < 15 ? n.size() : 15);
+      f.append(name, 16);
+      for (int i = 0; i < 8; i++) {
+        f.push_back(static_cast<char>(i & 1 ? 255 : 0));
+        f.push_back(static_cast<char>(i & 2 ? 255 : 0));
+        f.push_back(static_cast<char>(i & 4 ? 255 : 0));
+        f.push_back(0);
+      }
+    }
+  }
+  put<int32_t>(f, 0);
+  std::ofstream(path, std::ios::binary) << f;
+}
+
+// A 2 x 2 grey image.
+void writeGreyPng(const std::string& path) {
+  FIBITMAP* img = FreeImage_Allocate(2, 2, 24);
+  RGBQUAD grey = {128, 128, 128, 0};
+  for (unsigned y = 0; y < 2; y++)
+    for (unsigned x = 0; x < 2; x++) FreeImage_SetPixelColor(img, x, y, &grey);
+  FreeImage_Save(FIF_PNG, img, path.c_str(), 0);
+  FreeImage_Unload(img);
+}
+
+const char* mapPath() { return "Data/Level/ztest_bite.txt"; }
+const char* missionPath() { return "Data/Mission/ztest_bite.txt"; }
+
+// Writes the models, definitions, texture, map, mission and mission list.
+void write() {
+  for (const char* d : {"Data/Models", "Data/Textures", "Data/Level", "Data/Mission"}) {
+    std::filesystem::create_directories(d);
+  }
+  writeGreyPng("Data/Textures/grey.png");
+  std::vector<std::string> humanSets;
+  for (int i = 0; i < 11; i++) humanSets.push_back(std::string("set") + char('a' + i));
+  writeBoxModel("Data/Models/ztest_human.md2", D3Vector(-1, -1, 0), D3Vector(1, 1, 8), humanSets);
+  writeBoxModel("Data/Models/ztest_insect.md2", D3Vector(-0.15f, -0.05f, -0.05f),
+                D3Vector(0.15f, 0.05f, 0.05f), {"fly", "walk", "stand"});
+  writeFile("Data/Models/ztest_human.md2.ini",
+            "NAME=HUMAN\nTYPE=PSO\nMODEL=Data/Models/ztest_human.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nANIM=10\nLOOPANIM\nFPS=10,10\nFPS=1,10\n"
+            "FBMINX==,-2.5\nFBMAXX==,2.5\nFBMINY==,0\nFBMAXY==,9\nFBMINZ==,-2.5\n"
+            "FBMAXZ==,2.5\n");
+  writeFile("Data/Models/ztest_insect.md2.ini",
+            "NAME=INSECT\nTYPE=SO\nMODEL=Data/Models/ztest_insect.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nANIM=2\nLOOPANIM\n");
+  writeFile(mapPath(),
+            "START\nMODEL=Data/Models/ztest_insect.md2\nISPLAYER\nPOSITION=0,4,12\nEND\n\n"
+            "START\nMODEL=Data/Models/ztest_human.md2\nPOSITION=0,0,0\nEND\n");
+  writeFile(missionPath(),
+            "START\nNAME=Bite test\nMAP=Data/Level/ztest_bite.txt\nLIGHTSET=0\nOBJ=BLOOD,31\n"
+            "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
+  writeFile("Data/Mission/mislist.txt", missionPath());
+}
+
+}  // namespace bitelevel
+
+namespace {
+
+// The real game objects driven frame by frame as the idle and display callbacks
+// drive them, with the clock and the keys scripted.
+class MissionPlay : public ::testing::Test {
+ protected:
+  ScratchDir scratch;
+  Camera cam;
+  Controls ctrl{640, 480, &cam};
+  Menu text;
+  GameMenu* gm = nullptr;
+  std::vector<std::string> messagesSeen;
+
+  // Puts the level's files into the working folder before the game starts.
+  virtual void writeData() = 0;
+
+  void SetUp() override {
+    writeData();
+    Platform::setTime(1000);
+    glutReshapeWindow(640, 480);
+    glViewport(0, 0, 640, 480);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 640.0 / 480.0, 0.1, 10000.0);
+    glMatrixMode(GL_MODELVIEW);
+    gm = new GameMenu();
+    gm->Init(&cam, &ctrl, &text);
+    Menu::gm = gm;
+    ctrl.ctrlMenu(gm);
+  }
+  void TearDown() override {
+    gm->setMenuItem(0);  // back to the start screen: the level is released
+    Menu::gm = nullptr;
+    delete gm;
+    Platform::setClock({});
+  }
+
+  // One frame of 20 ms as the idle and display callbacks run it.
+  void frame() {
+    Platform::advance(20);
+    ctrl.idlefunc(0.02);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glLoadIdentity();
+    glPushMatrix();
+    gm->showGameMenu();
+    glPopMatrix();
+    for (const std::string& m : gm->messageMenu->messages) {
+      if (std::find(messagesSeen.begin(), messagesSeen.end(), m) == messagesSeen.end()) {
+        messagesSeen.push_back(m);
+      }
+    }
+  }
+  void key(unsigned char k) { ctrl.keyboard(k, 320, 240); }
+  bool saw(const std::string& m) {
+    return std::find(messagesSeen.begin(), messagesSeen.end(), m) != messagesSeen.end();
+  }
+
+  // Start screen, START GAME, list entry `item`, loading, then Enter on the briefing.
+  void enterMission(int item) {
+    frame();
+    gm->selectedItem = 1;
+    key(13);
+    frame();
+    frame();
+    gm->selectedItem = item;
+    key(13);
+    for (int i = 0; i < 100 && !gm->levelLoaded; i++) frame();
+    ASSERT_TRUE(gm->levelLoaded);
+    ASSERT_EQ(gm->levelLoader->players.size(), 1u);
+    frame();  // briefing
+    key(13);
+    frame();
+    ASSERT_EQ(ctrl.getCtrlMode(), 1);  // walking
+    ASSERT_FALSE(ctrl.paused);
+  }
+  SceneObject* player() { return gm->levelLoader->players[0]; }
+  MissionLogic* missionLogic() { return gm->mission->logic; }
+};
+
+class BiteMissionPlay : public MissionPlay {
+ protected:
+  void writeData() override { bitelevel::write(); }
+  void enter() {
+    enterMission(1);
+    ASSERT_EQ(gm->levelLoader->otherPushingObjects.size(), 1u);
+  }
+  PushingSceneObject* human() { return gm->levelLoader->otherPushingObjects[0]; }
+};
+
+TEST_F(BiteMissionPlay, BitingAFrozenHumanFromBehindInBulletTimeWinsTheMission) {
+  enter();
+  EXPECT_FLOAT_EQ(player()->blood, 30.0f);
+  // Take off, start bullet time and fly straight at the human's back.
+  key(' ');
+  key('b');
+  key('w');
+  ASSERT_EQ(ctrl.getCtrlMode(), 2);
+  ASSERT_TRUE(ctrl.bulletTime);
+  bool frozeBeforeBite = false;
+  int frames = 0;
+  for (; frames < 500 && gm->missionStatus == -1; frames++) {
+    frame();
+    if (human()->bitten && (human()->stopped || human()->stopPending)) frozeBeforeBite = true;
+    ASSERT_GT(player()->blood, 0.0f) << "died at frame " << frames;
+  }
+  EXPECT_EQ(gm->missionStatus, 1) << "after " << frames << " frames";
+  EXPECT_TRUE(frozeBeforeBite);
+  EXPECT_TRUE(human()->bitten);
+  EXPECT_FALSE(human()->reactionFlagA);  // it never noticed the insect
+  EXPECT_GT(player()->blood, 31.0f);
+  EXPECT_LT(player()->blood, 31.2f);  // the goal ends the mission on the frame it is passed
+  EXPECT_TRUE(saw("Mhmmm tasty - enough blood sucked in!"));
+  EXPECT_TRUE(ctrl.paused);
+  EXPECT_EQ(ctrl.getCtrlMode(), 3);  // the success screen has the menu controls
+  // The mission stays won on later frames.
+  frame();
+  EXPECT_EQ(gm->missionStatus, 1);
+}
+
+TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {
+  enter();
+  key(' ');
+  key('w');
+  ASSERT_EQ(ctrl.getCtrlMode(), 2);
+  ASSERT_FALSE(ctrl.bulletTime);
+  int frames = 0;
+  for (; frames < 500 && gm->missionStatus == -1; frames++) frame();
+  EXPECT_EQ(gm->missionStatus, 0) << "after " << frames << " frames";
+  EXPECT_EQ(player()->blood, 0.0f);
+  EXPECT_FALSE(human()->bitten);
+  EXPECT_FALSE(human()->stopped);
+  EXPECT_TRUE(ctrl.paused);
+  EXPECT_EQ(ctrl.getCtrlMode(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped campaign's hall: sneak up on foot behind the man the mission names,
+// take off into bullet time right behind him and fly into his back.
+class ShippedHallPlay : public MissionPlay {
+ protected:
+  bool left = false, right = false, forward = false;
+
+  void writeData() override {
+    std::filesystem::copy(std::string(ZT_GAME_DIR) + "/Data", "Data",
+                          std::filesystem::copy_options::recursive);
+  }
+  void hold(bool& flag, bool on, int glutKey, unsigned char letter) {
+    if (flag == on) return;
+    flag = on;
+    if (letter) {
+      if (on) ctrl.keyboard(letter, 320, 240);
+      if (!on) ctrl.keyboardUp(letter, 320, 240);
+    } else {
+      if (on) ctrl.arrow_keys(glutKey, 320, 240);
+      if (!on) ctrl.arrow_keysUp(glutKey, 320, 240);
+    }
+  }
+  // Degrees from the view to the target in the horizontal plane, positive to the left.
+  float headingError(D3Vector target) {
+    D3Vector v = cam.getViewVector();
+    D3Vector d = target - cam.getPosition();
+    v.y = 0;
+    d.y = 0;
+    return static_cast<float>(std::atan2(v.z * d.x - v.x * d.z, v.x * d.x + v.z * d.z) * 57.29578);
+  }
+  float flatDistance(D3Vector target) {
+    D3Vector d = target - cam.getPosition();
+    d.y = 0;
+    return d.length();
+  }
+  // One frame of a pilot that turns with the arrow keys toward the target and
+  // holds w while `go` and the target is farther than `near`.
+  void steer(D3Vector target, bool go, float near) {
+    float err = headingError(target);
+    hold(left, err > 0.5f, GLUT_KEY_LEFT, 0);
+    hold(right, err < -0.5f, GLUT_KEY_RIGHT, 0);
+    hold(forward, go && flatDistance(target) > near, 0, 'w');
+    frame();
+  }
+  void releaseAll() {
+    hold(left, false, GLUT_KEY_LEFT, 0);
+    hold(right, false, GLUT_KEY_RIGHT, 0);
+    hold(forward, false, 0, 'w');
+  }
+};
+
+TEST_F(ShippedHallPlay, TheManIsBittenFromBehindInBulletTime) {
+  ASSERT_TRUE(std::filesystem::exists("Data/Level/level3.txt"));
+  frame();
+  for (mis& m : gm->mission->missions) m.unlocked = true;
+  enterMission(3);
+  ASSERT_EQ(gm->mission->missions[gm->missionIndex].map, "Data/Level/level3.txt");
+  const Objectives& goals = gm->mission->missions[gm->missionIndex].objectives;
+  ASSERT_EQ(goals.biteTargets.size(), 1u);
+  PushingSceneObject* man = nullptr;
+  for (PushingSceneObject* p : gm->levelLoader->otherPushingObjects) {
+    if (p->id == goals.biteTargets[0]) man = p;
+  }
+  ASSERT_NE(man, nullptr);
+  ASSERT_EQ(man->creatureKind, 0);
+  // A point one unit behind his force box, against the way he faces.
+  D3Vector back = man->getViewingVector() * -1.0f;
+  float* box = man->getForceBox();
+  D3Vector at = man->getPosition();
+  float reach = 1e9f;
+  if (back.x > 1e-4f) reach = std::min(reach, (box[0] - at.x) / back.x);
+  if (back.x < -1e-4f) reach = std::min(reach, (box[3] - at.x) / back.x);
+  if (back.z > 1e-4f) reach = std::min(reach, (box[2] - at.z) / back.z);
+  if (back.z < -1e-4f) reach = std::min(reach, (box[5] - at.z) / back.z);
+  D3Vector behind = at + back * (reach + 1.0f);
+
+  int frames = 0;
+  for (; frames < 1500 && flatDistance(behind) > 0.3f; frames++) steer(behind, true, 0.25f);
+  releaseAll();
+  ASSERT_LE(flatDistance(behind), 0.3f)
+      << "stuck at " << cam.getPosition().x << ", " << cam.getPosition().z << " after " << frames;
+  ASSERT_EQ(gm->missionStatus, -1);
+  EXPECT_FALSE(man->reactionFlagA);  // walking softly behind him: unnoticed
+  for (int i = 0; i < 200 && std::fabs(headingError(man->getPosition())) > 0.5f; i++) {
+    steer(man->getPosition(), false, 0);
+  }
+  releaseAll();
+
+  key(' ');
+  key('b');
+  ASSERT_EQ(ctrl.getCtrlMode(), 2);
+  ASSERT_TRUE(ctrl.bulletTime);
+  for (frames = 0; frames < 400 && gm->missionStatus == -1; frames++) {
+    steer(man->getPosition(), true, 0);
+  }
+  EXPECT_EQ(gm->missionStatus, 1) << "after " << frames << " frames";
+  EXPECT_TRUE(man->bitten);
+  EXPECT_TRUE(man->stopped || man->stopPending);
+  EXPECT_FALSE(man->reactionFlagA);
+  EXPECT_TRUE(saw("Good job - you have sucked them all!"));
+  EXPECT_GT(player()->blood, 0.0f);
+}
+
+}  // namespace
