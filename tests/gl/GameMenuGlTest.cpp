@@ -426,6 +426,49 @@ TEST_F(GameMenuGl, ALevelOpenedInTheEditorLeavesThePlayStepsOut) {
   EXPECT_EQ(gm.state, 0);
 }
 
+int menuItems(int menu) {
+  glutSetMenu(menu);
+  return glutGet(GLUT_MENU_NUM_ITEMS);
+}
+
+TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
+  writeFile(
+      "Data/Textures/texlist.txt",
+      "START\nTEXTURE=Data/Textures/wood.jpg\nEND\nSTART\nTEXTURE=Data/Textures/a.png\nEND\n");
+  writeFile("Data/Models/md2list.txt", "START\nMODEL=Data/Models/chair.md2\nEND\n");
+  frame();
+  choose(3);
+  frame();
+  choose(1);
+  for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+  ASSERT_TRUE(gm.levelLoaded);
+  ASSERT_NE(text.mainMenu, 0);
+  EXPECT_TRUE(text.listsLoaded);
+  EXPECT_EQ(gm.levelLoader->textureList.size(), 2u);
+  EXPECT_EQ(gm.levelLoader->modelList.size(), 1u);
+  EXPECT_EQ(menuItems(text.mainMenu), 11);
+  EXPECT_EQ(menuItems(text.selectObjMenu), 3);
+  EXPECT_EQ(menuItems(text.selectTexMenu), static_cast<int>(gm.levelLoader->textures.size()));
+  EXPECT_EQ(menuItems(text.addObjMenu), 1);
+  EXPECT_EQ(menuItems(text.addTexMenu), 2);
+  // Rebuilding keeps the lists already read.
+  gm.recreateMenu(true);
+  EXPECT_EQ(gm.levelLoader->textureList.size(), 2u);
+  EXPECT_EQ(menuItems(text.mainMenu), 11);
+  // "Delete all" empties the level and lists it empty.
+  Menu::processMainMenu(4);
+  EXPECT_TRUE(gm.levelLoader->allObjects.empty());
+  EXPECT_EQ(menuItems(text.selectObjMenu), 0);
+  Menu::processMainMenu(1);
+  EXPECT_FALSE(gm.deleteRequested);
+  frame();  // an empty level in the editor still draws
+  // Leaving removes the pop-up menu; the next loader reads the lists afresh.
+  gm.setMenuItem(0);
+  EXPECT_EQ(text.mainMenu, 0);
+  EXPECT_FALSE(text.listsLoaded);
+  EXPECT_TRUE(gm.levelLoader->textureList.empty());
+}
+
 class SuccessGl : public GameMenuGl {
  protected:
   // Shows the success screen of mission index once, as the level frame does.
