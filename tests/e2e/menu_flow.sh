@@ -89,6 +89,21 @@ zt_running || zt_fail "the game ended while playing"
 # The briefing's title is gone once play runs.
 has_colour play2.png 560 20 40 105 153 0 0 && zt_fail "the briefing stayed up"
 
+# F2 shows the frame rate: white text ending 60 pixels from the right, 60 from the top.
+white_in_fps_corner() {
+  local hist
+  hist=$(colours_in "$1" 140 16 440 46) || return 1
+  awk '/\(\s*255,\s*255,\s*255\)/ { n += $1 } END { print n + 0 }' <<<"$hist"
+}
+zt_shot fps_off.png
+zt_key F2
+fps_shown() {
+  zt_shot fps_on.png
+  [[ $(white_in_fps_corner fps_on.png) -gt $(($(white_in_fps_corner fps_off.png) + 30)) ]]
+}
+zt_wait 10 fps_shown || zt_fail "F2 shows no frame rate"
+zt_key F2
+
 # Delete returns to the start screen; QUIT (item 5) ends the game with code 0.
 zt_key Delete
 zt_wait 20 start_screen || zt_fail "Delete did not return to the start screen"

@@ -394,6 +394,81 @@ TEST_F(GameMenuGl, LevelEndScreensGoWhereTheirItemsSay) {
   }
 }
 
+TEST_F(GameMenuGl, ALevelOpenedInTheEditorLeavesThePlayStepsOut) {
+  frame();
+  choose(3);  // EDITOR
+  frame();
+  choose(1);  // the first mission's level
+  ASSERT_TRUE(gm.editingLevel);
+  for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+  ASSERT_TRUE(gm.levelLoaded);
+  EXPECT_FALSE(gm.briefingPending);
+  EXPECT_FALSE(gm.collisionsOn);
+  EXPECT_NE(gm.editorTextMenu, nullptr);
+  EXPECT_EQ(gm.gameLogic.missionLogic, nullptr);
+  EXPECT_EQ(ctrl.getCtrlMode(), Controls::kEditor);
+  // No mission status while editing, whatever the objectives say.
+  gm.mission->logic->objectives.failed = true;
+  frame();
+  frame();
+  EXPECT_EQ(gm.missionStatus, -1);
+  EXPECT_FALSE(gm.gameOverShown);
+  EXPECT_FALSE(ctrl.paused);
+  // Leaving clears the editor and releases the level.
+  gm.mission->logic->objectives.failed = false;
+  testing::internal::CaptureStdout();
+  gm.setMenuItem(0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("tex deleted"), std::string::npos);
+  EXPECT_FALSE(gm.editingLevel);
+  EXPECT_EQ(gm.editorTextMenu, nullptr);
+  frame();
+  EXPECT_EQ(gm.state, 0);
+}
+
+int menuItems(int menu) {
+  glutSetMenu(menu);
+  return glutGet(GLUT_MENU_NUM_ITEMS);
+}
+
+TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
+  writeFile(
+      "Data/Textures/texlist.txt",
+      "START\nTEXTURE=Data/Textures/wood.jpg\nEND\nSTART\nTEXTURE=Data/Textures/a.png\nEND\n");
+  writeFile("Data/Models/md2list.txt", "START\nMODEL=Data/Models/chair.md2\nEND\n");
+  frame();
+  choose(3);
+  frame();
+  choose(1);
+  for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+  ASSERT_TRUE(gm.levelLoaded);
+  ASSERT_NE(text.mainMenu, 0);
+  EXPECT_TRUE(text.listsLoaded);
+  EXPECT_EQ(gm.levelLoader->textureList.size(), 2u);
+  EXPECT_EQ(gm.levelLoader->modelList.size(), 1u);
+  EXPECT_EQ(menuItems(text.mainMenu), 11);
+  EXPECT_EQ(menuItems(text.selectObjMenu), 3);
+  EXPECT_EQ(menuItems(text.selectTexMenu), static_cast<int>(gm.levelLoader->textures.size()));
+  EXPECT_EQ(menuItems(text.addObjMenu), 1);
+  EXPECT_EQ(menuItems(text.addTexMenu), 2);
+  // Rebuilding keeps the lists already read.
+  gm.recreateMenu(true);
+  EXPECT_EQ(gm.levelLoader->textureList.size(), 2u);
+  EXPECT_EQ(menuItems(text.mainMenu), 11);
+  // "Delete all" empties the level and lists it empty.
+  Menu::processMainMenu(4);
+  EXPECT_TRUE(gm.levelLoader->allObjects.empty());
+  EXPECT_EQ(menuItems(text.selectObjMenu), 0);
+  Menu::processMainMenu(1);
+  EXPECT_FALSE(gm.deleteRequested);
+  frame();  // an empty level in the editor still draws
+  // Leaving removes the pop-up menu; the next loader reads the lists afresh.
+  gm.setMenuItem(0);
+  EXPECT_EQ(text.mainMenu, 0);
+  EXPECT_FALSE(text.listsLoaded);
+  EXPECT_TRUE(gm.levelLoader->textureList.empty());
+}
+
 class SuccessGl : public GameMenuGl {
  protected:
   // Shows the success screen of mission index once, as the level frame does.
