@@ -181,7 +181,7 @@ class MissionPlay : public ::testing::Test {
     ctrl.ctrlMenu(gm);
   }
   void TearDown() override {
-    gm->setMenuItem(0);  // back to the start screen: the level is released
+    if (gm) gm->setMenuItem(0);  // back to the start screen: the level is released
     Menu::gm = nullptr;
     delete gm;
     Platform::setClock({});
@@ -296,8 +296,9 @@ class ShippedHallPlay : public MissionPlay {
   bool left = false, right = false, forward = false;
 
   void writeData() override {
+    std::error_code failed;  // a missing game folder fails the test's first check
     std::filesystem::copy(std::string(ZT_GAME_DIR) + "/Data", "Data",
-                          std::filesystem::copy_options::recursive);
+                          std::filesystem::copy_options::recursive, failed);
   }
   void hold(bool& flag, bool on, int glutKey, unsigned char letter) {
     if (flag == on) return;
