@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -467,6 +468,83 @@ TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
   EXPECT_EQ(text.mainMenu, 0);
   EXPECT_FALSE(text.listsLoaded);
   EXPECT_TRUE(gm.levelLoader->textureList.empty());
+}
+
+// Columns where two pictures of one band of rows above a baseline differ.
+struct Changed {
+  int left = -1, right = -1, count = 0;
+};
+
+std::vector<unsigned char> band(int baseline, int height) {
+  int w = Platform::windowWidth(), h = Platform::windowHeight();
+  std::vector<unsigned char> rows(static_cast<size_t>(w) * height * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, h - 1 - baseline, w, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  return rows;
+}
+
+Changed compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  Changed c;
+  int w = Platform::windowWidth();
+  for (size_t i = 0; i < a.size(); i += 3) {
+    if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+    int x = static_cast<int>((i / 3) % w);
+    if (c.left < 0 || x < c.left) c.left = x;
+    c.right = std::max(c.right, x);
+    ++c.count;
+  }
+  return c;
+}
+
+TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
+  struct Case {
+    int menuItem;  // 1 new game, 3 editor
+    int firstBaseline, lastBaseline;
+    bool right;
+  };
+  const Case cases[] = {{1, 80, 335, false}, {3, 60, 405, true}};
+  // A real sky behind the white lines (a missing sky texture draws white).
+  std::filesystem::create_directories("Data/Textures");
+  for (const char* t : {"Data/Textures/sky.jpg", "Data/Textures/green.jpg"})
+    std::filesystem::copy_file(std::string(ZT_GAME_DIR) + "/" + t, t);
+  for (const Case& c : cases) {
+    gm.setMenuItem(0);
+    frame();
+    choose(c.menuItem);
+    frame();
+    choose(1);
+    for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+    ASSERT_TRUE(gm.levelLoaded);
+    if (gm.briefingPending) {
+      gm.enterMenuItem();
+      frame();
+    }
+    gm.messagesOn = false;
+    for (int baseline : {c.firstBaseline, c.lastBaseline, c.lastBaseline + 15}) {
+      gm.helpShown = false;
+      frame(0);
+      auto without = band(baseline, 10);
+      gm.helpShown = true;
+      frame(0);
+      auto with = band(baseline, 10);
+      Changed d = compare(without, with);
+      if (baseline == c.lastBaseline + 15) {
+        EXPECT_EQ(d.count, 0) << "no line below the last, baseline " << baseline;
+        continue;
+      }
+      ASSERT_GT(d.count, 10) << "baseline " << baseline;
+      // (The editor's first line ends in a blank, so its ink stops short of the edge.)
+      if (c.right && baseline == c.lastBaseline)
+        EXPECT_NEAR(d.right, Platform::windowWidth() - 60, 3) << "baseline " << baseline;
+      else if (c.right)
+        EXPECT_LT(d.right, Platform::windowWidth() - 60) << "baseline " << baseline;
+      else
+        EXPECT_NEAR(d.left, 60, 2) << "baseline " << baseline;
+    }
+    gm.helpShown = false;
+    gm.messagesOn = true;
+  }
 }
 
 class SuccessGl : public GameMenuGl {
