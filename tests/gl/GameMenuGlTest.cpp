@@ -547,6 +547,134 @@ TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
   }
 }
 
+// Pixels of exactly one colour in the band of rows above a baseline; `bottom` is the
+// lowest inked row (top-left coordinates) down to five rows below the baseline.
+struct ColourInk {
+  int left = -1, right = -1, bottom = -1, count = 0;
+};
+
+ColourInk inkOfColour(int baseline, Rgb colour, int height = 14) {
+  int w = Platform::windowWidth();
+  const int below = 5;
+  std::vector<unsigned char> rows = band(baseline + below, height + below);
+  ColourInk ink;
+  for (size_t i = 0; i < rows.size(); i += 3) {
+    if (!(Rgb{rows[i], rows[i + 1], rows[i + 2]} == colour)) continue;
+    int x = static_cast<int>((i / 3) % w);
+    int y = baseline + below - static_cast<int>((i / 3) / w);  // first read row is the lowest
+    if (y > baseline) {
+      ink.bottom = std::max(ink.bottom, y);
+      continue;  // descenders are not counted for the horizontal extent
+    }
+    if (ink.left < 0 || x < ink.left) ink.left = x;
+    ink.right = std::max(ink.right, x);
+    ink.bottom = std::max(ink.bottom, y);
+    ++ink.count;
+  }
+  return ink;
+}
+
+struct TextRow {
+  const char* text;
+  int baseline;
+  Rgb colour;
+  bool centred;  // else left-aligned at the start of the reference text below
+};
+
+struct OverlayCase {
+  const char* name;
+  std::function<void(GameMenuGl*)> show;
+  const char* reference;  // left-aligned rows start at w/2 - width(reference)/2
+  std::vector<TextRow> rows;
+};
+
+TEST_F(GameMenuGl, OverlayTextSitsWhereItsScreenPutsIt) {
+  const Rgb white{255, 255, 255}, red{153, 0, 0}, dark{76, 0, 0};
+  auto briefing = [](GameMenuGl*) {};
+  auto pause = [](GameMenuGl* t) {
+    t->gm.enterMenuItem();
+    t->frame();
+    t->ctrl.keyboard('p', 0, 0);
+  };
+  auto success = [](GameMenuGl* t) {
+    t->gm.enterMenuItem();
+    t->frame();
+    t->gm.levelLoader->players[0]->blood = 60;
+  };
+  auto gameOver = [](GameMenuGl* t) {
+    t->gm.enterMenuItem();
+    t->frame();
+    t->gm.mission->logic->objectives.failed = true;
+  };
+  const OverlayCase cases[] = {
+      {"briefing",
+       briefing,
+       "",
+       {{"ZIRPEL TROX - LEVEL 1", 120, red, true},
+        {"Bite a human.", 160, white, true},
+        {"PRESS ENTER TO CONTINUE", 200, red, true}}},
+      {"pause",
+       pause,
+       "MAIN MENU",
+       {{"*PAUSE*", 240, white, true},
+        {"CONTINUE", 280, red, false},
+        {"MAIN MENU", 320, white, false}}},
+      {"success",
+       success,
+       "",
+       {{"*WELL DONE! STILL THIRSTY?*", 240, white, true},
+        {"START NEXT LEVEL", 280, red, true},
+        {"MAIN MENU", 320, white, true}}},
+      {"game over",
+       gameOver,
+       "MAIN MENU",
+       {{"*TINY, MEAN AND DEAD*", 240, white, true},
+        {"*GAME OVER*", 280, white, true},
+        {"RESTART", 320, dark, false},
+        {"MAIN MENU", 360, white, false}}},
+  };
+  for (const OverlayCase& c : cases) {
+    writeFile("Data/Mission/m2.txt", kMission2);
+    gm.mission->missions[1].unlocked = false;
+    gm.setMenuItem(0);
+    enterLevel();
+    c.show(this);
+    frame();
+    frame();
+    for (const TextRow& r : c.rows) {
+      ColourInk ink = inkOfColour(r.baseline, r.colour);
+      ASSERT_GT(ink.count, 10) << c.name << ": " << r.text;
+      bool descends = std::string(r.text).find_first_of("gjpqy,") != std::string::npos;
+      EXPECT_NEAR(ink.bottom, r.baseline + (descends ? 3 : 0), descends ? 2 : 1)
+          << c.name << ": " << r.text;
+      float width = text.returnBitmapWidth(r.text);
+      float start = r.centred ? 320 - width / 2 : 320 - text.returnBitmapWidth(c.reference) / 2;
+      EXPECT_NEAR(ink.left, start, 2) << c.name << ": " << r.text;
+      EXPECT_NEAR(ink.right, start + width, 4) << c.name << ": " << r.text;
+    }
+  }
+}
+
+TEST_F(GameMenuGl, LoadScreenBarGrowsWithTheObjectsBuilt) {
+  frame();
+  choose(1);
+  frame();
+  choose(1);
+  const Rgb red{153, 0, 0};
+  // The bar's corners at z = -0.9 under a 45 degree projection of 640 x 480: rows 321..336,
+  // from x 224 to 320 + (p / 4 - 0.1) / 0.9 / (tan 22.5 * 4 / 3) * 320.
+  const float rightEdge[] = {255.6f, 309.3f, 362.9f};
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    ASSERT_FALSE(gm.levelLoaded);
+    ColourInk bar = inkOfColour(334, red, 12);
+    ASSERT_GT(bar.count, 0) << "frame " << i;
+    EXPECT_NEAR(bar.left, 223.4f, 2) << "frame " << i;
+    EXPECT_NEAR(bar.right, rightEdge[i], 2) << "frame " << i;
+    EXPECT_EQ(inkOfColour(319, red, 4).count, 0) << "frame " << i;  // nothing above the bar
+  }
+}
+
 class SuccessGl : public GameMenuGl {
  protected:
   // Shows the success screen of mission index once, as the level frame does.
