@@ -122,18 +122,27 @@ class GameMenu {
   // Rebuilds the editor pop-up menu; listsRead true keeps the lists already read.
   void recreateMenu(bool listsRead);
 
-  // Screens drawn by showGameMenu.
+  // Start screen: the five entries over the backdrop.
   void showStartScreen();
+  // New game: the campaign's missions, locked ones greyed.
   void showStartGame();
+  // Saved games: the unlocked missions, newest first.
   void showSavedGames();
+  // Editor: every mission, to open its level in the editor.
   void showEditor();
+  // Credits and MAIN MENU.
   void showCredits();
-  // Overlays drawn by the level frame.
+  // Load screen: the backdrop and the progress bar.
   void showLoadScreen();
+  // Briefing over the level until Enter.
   void showBriefing();
+  // Pause over the level: CONTINUE or MAIN MENU.
   void showPause();
+  // Success: unlocks the next mission once; START NEXT LEVEL or MAIN MENU.
   void showSuccess();
+  // Game over: RESTART or MAIN MENU.
   void showGameOver();
+  // Help lines for playing or for the editor.
   void showHelp();
 
   // First entry of a list window of 2 * window + 1 rows over count entries
@@ -167,26 +176,32 @@ class GameMenu {
   void saveNewMap();
 
  private:
-  // Frame wrapper of every menu screen: set-up once, lighting off while drawing.
+  // Saves all attributes and switches lighting off for a screen's drawing.
   void beginScreen();
+  // Switches lighting back on if beginScreen switched it off; restores the attributes.
   void endScreen();
   // Darkened full-window quad under an overlay's text.
   void drawOverlay(float r, float g, float b);
   // Draws a list screen's visible window of entries and MAIN MENU below it.
   void drawList(int count, float referenceWidth, int screen);
-  // Consumes a list screen's confirmation; returns true when a choice was made.
+  // Common set-up of a list screen and its choice: MAIN MENU or a mission to open.
   void handleListChoice(int screen);
   // Deletes the level's scene objects once each and empties every object list.
   void releaseObjects();
   // One-time level set-up after the last object was built.
   void setUpLevel(int lightSet);
+  // Bullet-time budget, mission time, creatures, player and collisions of a frame.
   void simulate();
+  // Sky, culling, faded objects, reflections or plain drawing, post-processing.
   void drawLevel();
   // One stencil-mirrored floor; only the first floor's pass advances time.
   void drawReflection(SceneObject* floor, float strength, bool advance);
+  // Briefing, mission status, pause, HUD, help, editor lines, messages, deferred delete.
   void drawOverlays();
+  // The editor's lines about the selected object and the camera.
   void drawEditorHUD();
   // Time step of one object: the player runs on its own bullet-time factor.
   double timeStepOf(SceneObject* object);
+  // The level has a player (entry 0 of the loader's players).
   bool hasPlayer();
 };

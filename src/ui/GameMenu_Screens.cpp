@@ -59,6 +59,7 @@ void GameMenu::drawOverlay(float r, float g, float b) {
   glDisable(GL_TEXTURE_2D);
   glFrontFace(GL_CCW);
   glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(r, g, b, 0.5f);
   glBegin(GL_QUADS);
   glVertex2f(0.0f, 0.0f);

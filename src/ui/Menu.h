@@ -82,6 +82,7 @@ class Menu {
 
  private:
   int lineHeight = 18;
+  // Draws text from window position (x, y from the top) with the current colour.
   void drawText(float x, float y, const std::string& text);
 };
 

@@ -145,7 +145,22 @@ void write() {
   writeFile(missionPath(),
             "START\nNAME=Bite test\nMAP=Data/Level/ztest_bite.txt\nLIGHTSET=0\nOBJ=BLOOD,31\n"
             "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
-  writeFile("Data/Mission/mislist.txt", missionPath());
+  // A second mission: the insect starts inside the box of a pusher that lifts it
+  // at 5 units per second (a low block on the floor, its box a tall shaft).
+  writeBoxModel("Data/Models/ztest_vent.md2", D3Vector(-1, -1, 0), D3Vector(1, 1, 1), {"idle"});
+  writeFile("Data/Models/ztest_vent.md2.ini",
+            "NAME=VENT\nTYPE=PSO\nMODEL=Data/Models/ztest_vent.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nISWORLD\nPFORCE=2\nPFSTRENGTH=5\n"
+            "PFDIR=0,1,0\nFBMINX==,-3\nFBMAXX==,3\nFBMINY==,0\nFBMAXY==,40\nFBMINZ==,-3\n"
+            "FBMAXZ==,3\n");
+  writeFile("Data/Level/ztest_lift.txt",
+            "START\nMODEL=Data/Models/ztest_insect.md2\nISPLAYER\nPOSITION=0.5,4,0.5\nEND\n\n"
+            "START\nMODEL=Data/Models/ztest_vent.md2\nPOSITION=0,0,0\nEND\n");
+  writeFile("Data/Mission/ztest_lift.txt",
+            "START\nNAME=Lift test\nMAP=Data/Level/ztest_lift.txt\nLIGHTSET=0\nOBJ=BLOOD,99\n"
+            "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
+  writeFile("Data/Mission/mislist.txt",
+            std::string(missionPath()) + "\nData/Mission/ztest_lift.txt");
 }
 
 }  // namespace bitelevel
@@ -181,7 +196,7 @@ class MissionPlay : public ::testing::Test {
     ctrl.ctrlMenu(gm);
   }
   void TearDown() override {
-    gm->setMenuItem(0);  // back to the start screen: the level is released
+    if (gm) gm->setMenuItem(0);  // back to the start screen: the level is released
     Menu::gm = nullptr;
     delete gm;
     Platform::setClock({});
@@ -269,6 +284,25 @@ TEST_F(BiteMissionPlay, BitingAFrozenHumanFromBehindInBulletTimeWinsTheMission) 
   EXPECT_EQ(gm->missionStatus, 1);
 }
 
+TEST_F(BiteMissionPlay, APusherLiftsTheInsectAtItsSpeedSlowedByBulletTime) {
+  enterMission(2);
+  ASSERT_EQ(gm->levelLoader->worldPushingObjects.size(), 1u);
+  key(' ');  // take off: no more gravity, nothing held
+  frame();
+  ASSERT_EQ(ctrl.getCtrlMode(), 2);
+  float start = cam.getPosition().y;
+  for (int i = 0; i < 10; i++) frame();
+  EXPECT_NEAR(cam.getPosition().y - start, 10 * 5 * 0.02f, 1e-3f);
+  EXPECT_NEAR(player()->getPosition().y, cam.getPosition().y, 1e-4f);
+  key('b');
+  start = cam.getPosition().y;
+  for (int i = 0; i < 10; i++) frame();
+  EXPECT_NEAR(cam.getPosition().y - start, 10 * 5 * 0.002f, 1e-4f);
+  EXPECT_NEAR(cam.getPosition().x, 0.5f, 1e-4f);
+  EXPECT_NEAR(cam.getPosition().z, 0.5f, 1e-4f);
+  EXPECT_EQ(gm->missionStatus, -1);
+}
+
 TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {
   enter();
   key(' ');
@@ -296,8 +330,9 @@ class ShippedHallPlay : public MissionPlay {
   bool left = false, right = false, forward = false;
 
   void writeData() override {
+    std::error_code failed;  // a missing game folder fails the test's first check
     std::filesystem::copy(std::string(ZT_GAME_DIR) + "/Data", "Data",
-                          std::filesystem::copy_options::recursive);
+                          std::filesystem::copy_options::recursive, failed);
   }
   void hold(bool& flag, bool on, int glutKey, unsigned char letter) {
     if (flag == on) return;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -467,6 +468,211 @@ TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
   EXPECT_EQ(text.mainMenu, 0);
   EXPECT_FALSE(text.listsLoaded);
   EXPECT_TRUE(gm.levelLoader->textureList.empty());
+}
+
+// Columns where two pictures of one band of rows above a baseline differ.
+struct Changed {
+  int left = -1, right = -1, count = 0;
+};
+
+std::vector<unsigned char> band(int baseline, int height) {
+  int w = Platform::windowWidth(), h = Platform::windowHeight();
+  std::vector<unsigned char> rows(static_cast<size_t>(w) * height * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, h - 1 - baseline, w, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  return rows;
+}
+
+Changed compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  Changed c;
+  int w = Platform::windowWidth();
+  for (size_t i = 0; i < a.size(); i += 3) {
+    if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+    int x = static_cast<int>((i / 3) % w);
+    if (c.left < 0 || x < c.left) c.left = x;
+    c.right = std::max(c.right, x);
+    ++c.count;
+  }
+  return c;
+}
+
+TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
+  struct Case {
+    int menuItem;  // 1 new game, 3 editor
+    int firstBaseline, lastBaseline;
+    bool right;
+  };
+  const Case cases[] = {{1, 80, 335, false}, {3, 60, 405, true}};
+  // A real sky behind the white lines (a missing sky texture draws white).
+  std::filesystem::create_directories("Data/Textures");
+  for (const char* t : {"Data/Textures/sky.jpg", "Data/Textures/green.jpg"})
+    std::filesystem::copy_file(std::string(ZT_GAME_DIR) + "/" + t, t);
+  for (const Case& c : cases) {
+    gm.setMenuItem(0);
+    frame();
+    choose(c.menuItem);
+    frame();
+    choose(1);
+    for (int i = 0; i < 10 && !gm.levelLoaded; ++i) frame();
+    ASSERT_TRUE(gm.levelLoaded);
+    if (gm.briefingPending) {
+      gm.enterMenuItem();
+      frame();
+    }
+    gm.messagesOn = false;
+    for (int baseline : {c.firstBaseline, c.lastBaseline, c.lastBaseline + 15}) {
+      gm.helpShown = false;
+      frame(0);
+      auto without = band(baseline, 10);
+      gm.helpShown = true;
+      frame(0);
+      auto with = band(baseline, 10);
+      Changed d = compare(without, with);
+      if (baseline == c.lastBaseline + 15) {
+        EXPECT_EQ(d.count, 0) << "no line below the last, baseline " << baseline;
+        continue;
+      }
+      ASSERT_GT(d.count, 10) << "baseline " << baseline;
+      // (The editor's first line ends in a blank, so its ink stops short of the edge.)
+      if (c.right && baseline == c.lastBaseline)
+        EXPECT_NEAR(d.right, Platform::windowWidth() - 60, 3) << "baseline " << baseline;
+      else if (c.right)
+        EXPECT_LT(d.right, Platform::windowWidth() - 60) << "baseline " << baseline;
+      else
+        EXPECT_NEAR(d.left, 60, 2) << "baseline " << baseline;
+    }
+    gm.helpShown = false;
+    gm.messagesOn = true;
+  }
+}
+
+// Pixels of exactly one colour in the band of rows above a baseline; `bottom` is the
+// lowest inked row (top-left coordinates) down to five rows below the baseline.
+struct ColourInk {
+  int left = -1, right = -1, bottom = -1, count = 0;
+};
+
+ColourInk inkOfColour(int baseline, Rgb colour, int height = 14) {
+  int w = Platform::windowWidth();
+  const int below = 5;
+  std::vector<unsigned char> rows = band(baseline + below, height + below);
+  ColourInk ink;
+  for (size_t i = 0; i < rows.size(); i += 3) {
+    if (!(Rgb{rows[i], rows[i + 1], rows[i + 2]} == colour)) continue;
+    int x = static_cast<int>((i / 3) % w);
+    int y = baseline + below - static_cast<int>((i / 3) / w);  // first read row is the lowest
+    if (y > baseline) {
+      ink.bottom = std::max(ink.bottom, y);
+      continue;  // descenders are not counted for the horizontal extent
+    }
+    if (ink.left < 0 || x < ink.left) ink.left = x;
+    ink.right = std::max(ink.right, x);
+    ink.bottom = std::max(ink.bottom, y);
+    ++ink.count;
+  }
+  return ink;
+}
+
+struct TextRow {
+  const char* text;
+  int baseline;
+  Rgb colour;
+  bool centred;  // else left-aligned at the start of the reference text below
+};
+
+struct OverlayCase {
+  const char* name;
+  std::function<void(GameMenuGl*)> show;
+  const char* reference;  // left-aligned rows start at w/2 - width(reference)/2
+  std::vector<TextRow> rows;
+};
+
+TEST_F(GameMenuGl, OverlayTextSitsWhereItsScreenPutsIt) {
+  const Rgb white{255, 255, 255}, red{153, 0, 0}, dark{76, 0, 0};
+  auto briefing = [](GameMenuGl*) {};
+  auto pause = [](GameMenuGl* t) {
+    t->gm.enterMenuItem();
+    t->frame();
+    t->ctrl.keyboard('p', 0, 0);
+  };
+  auto success = [](GameMenuGl* t) {
+    t->gm.enterMenuItem();
+    t->frame();
+    t->gm.levelLoader->players[0]->blood = 60;
+  };
+  auto gameOver = [](GameMenuGl* t) {
+    t->gm.enterMenuItem();
+    t->frame();
+    t->gm.mission->logic->objectives.failed = true;
+  };
+  const OverlayCase cases[] = {
+      {"briefing",
+       briefing,
+       "",
+       {{"ZIRPEL TROX - LEVEL 1", 120, red, true},
+        {"Bite a human.", 160, white, true},
+        {"PRESS ENTER TO CONTINUE", 200, red, true}}},
+      {"pause",
+       pause,
+       "MAIN MENU",
+       {{"*PAUSE*", 240, white, true},
+        {"CONTINUE", 280, red, false},
+        {"MAIN MENU", 320, white, false}}},
+      {"success",
+       success,
+       "",
+       {{"*WELL DONE! STILL THIRSTY?*", 240, white, true},
+        {"START NEXT LEVEL", 280, red, true},
+        {"MAIN MENU", 320, white, true}}},
+      {"game over",
+       gameOver,
+       "MAIN MENU",
+       {{"*TINY, MEAN AND DEAD*", 240, white, true},
+        {"*GAME OVER*", 280, white, true},
+        {"RESTART", 320, dark, false},
+        {"MAIN MENU", 360, white, false}}},
+  };
+  for (const OverlayCase& c : cases) {
+    writeFile("Data/Mission/m2.txt", kMission2);
+    gm.mission->missions[1].unlocked = false;
+    gm.setMenuItem(0);
+    enterLevel();
+    c.show(this);
+    frame();
+    frame();
+    for (const TextRow& r : c.rows) {
+      ColourInk ink = inkOfColour(r.baseline, r.colour);
+      ASSERT_GT(ink.count, 10) << c.name << ": " << r.text;
+      bool descends = std::string(r.text).find_first_of("gjpqy,") != std::string::npos;
+      EXPECT_NEAR(ink.bottom, r.baseline + (descends ? 3 : 0), descends ? 2 : 1)
+          << c.name << ": " << r.text;
+      float width = text.returnBitmapWidth(r.text);
+      float start = r.centred ? 320 - width / 2 : 320 - text.returnBitmapWidth(c.reference) / 2;
+      EXPECT_NEAR(ink.left, start, 2) << c.name << ": " << r.text;
+      EXPECT_NEAR(ink.right, start + width, 4) << c.name << ": " << r.text;
+    }
+  }
+}
+
+TEST_F(GameMenuGl, LoadScreenBarGrowsWithTheObjectsBuilt) {
+  frame();
+  choose(1);
+  frame();
+  choose(1);
+  const Rgb red{153, 0, 0};
+  // The bar's corners at z = -0.9 under a 45 degree projection of 640 x 480: rows 321..336,
+  // from x 224 to 320 + (p / 4 - 0.1) / 0.9 / (tan 22.5 * 4 / 3) * 320.
+  const float rightEdge[] = {255.6f, 309.3f, 362.9f};
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    ASSERT_FALSE(gm.levelLoaded);
+    ColourInk bar = inkOfColour(334, red, 12);
+    ASSERT_GT(bar.count, 0) << "frame " << i;
+    EXPECT_NEAR(bar.left, 223.4f, 2) << "frame " << i;
+    EXPECT_NEAR(bar.right, rightEdge[i], 2) << "frame " << i;
+    EXPECT_EQ(inkOfColour(319, red, 4).count, 0) << "frame " << i;  // nothing above the bar
+  }
 }
 
 class SuccessGl : public GameMenuGl {

@@ -18,6 +18,7 @@
 #include "LevelLoader.h"
 #include "Menu.h"
 #include "Mission.h"
+#include "MissionLogic.h"
 #include "Platform.h"
 #include "SceneObject.h"
 #include "TestSupport.h"
@@ -81,6 +82,14 @@ class LevelFrameGl : public ::testing::Test {
     glLoadIdentity();
     gluPerspective(45.0, 640.0 / 480.0, 0.1, 10000.0);
     glMatrixMode(GL_MODELVIEW);
+    // The fixed state the shell sets once at start-up.
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glFrontFace(GL_CW);
     gm.Init(&cam, &ctrl, &text);
     Menu::gm = &gm;
     ctrl.ctrlMenu(&gm);
@@ -158,6 +167,27 @@ TEST_F(LevelFrameGl, ShippedLevelShowsSkyRoomPlayerAndBloodBar) {
       if (p[2] >= p[0] + 5 && p[0] > 150) ++bluish;
     }
   EXPECT_GT(bluish, 15 * 100 * 3 / 4) << "the sky is drawn";
+
+  // Losing: the red game-over overlay over the level, its lines in white.
+  gm.mission->logic->objectives.failed = true;
+  frame();
+  frame();
+  Picture over = grab();
+  over.save((fs::path(ZT_GAME_DIR).parent_path() / "level-game-over.ppm").string());
+  int reddened = 0;
+  for (int x = 0; x < 640; x += 8) {
+    const unsigned char *p = over.at(x, 420), *q = full.at(x, 420);
+    // Half the level's own colour shows through the half-transparent red.
+    if (p[0] > p[1] + 60 && p[1] > 20 && p[1] < q[1]) ++reddened;
+  }
+  EXPECT_GT(reddened, 40) << "the level lies under a red veil";
+  int white = 0;
+  for (int y = 280 - 12; y <= 280; ++y)  // "*GAME OVER*" on the baseline h/2 + 40
+    for (int x = 260; x < 380; ++x) {
+      const unsigned char* p = over.at(x, y);
+      if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+    }
+  EXPECT_GT(white, 40) << "the game-over lines are drawn";
 }
 
 }  // namespace

@@ -871,14 +871,18 @@ TEST(ContentMaps, MapsReferToShippedFilesWithOnePlayerOutsideEveryDangerousBox) 
         EXPECT_GT(num(o.def->rec.get("PFSTRENGTH=")), 0);
       }
     }
-    // On foot the insect is at y = 0 when the boxes are tested (the walk step lets it fall and
-    // the floor clamp lifts it afterwards), so a box reaching down to the floor must reach
-    // below it, or an egg on the floor can never be picked up on foot.
+    // On foot the insect is at the height of what it walks on when the boxes are tested
+    // (the walk step lets it fall there; the floor clamp lifts it only afterwards), so a box
+    // that starts at a floor or at its object's base must reach below it, or an egg, a bowl
+    // or a human's feet can never be reached on foot.
     for (const MapObject& o : objs) {
-      if (o.def->rec.get("TYPE=") != "PSO") continue;
+      if (o.def->rec.get("TYPE=") != "PSO" || o.def->rec.has("PFORCE=")) continue;
       ForceBox f = forceBox(o.def->md2, {&o.def->rec, o.block}, o.pos, o.scale);
-      if (f.lo[1] < 0.5f) {
-        EXPECT_LT(f.lo[1], -0.1f) << o.block->get("MODEL=") << " at floor level";
+      float base = o.pos[1] + o.def->md2.allBox().lo[1] * o.scale;
+      bool atBase = std::fabs(f.lo[1] - base) < 0.2f;
+      if (atBase || f.lo[1] < 0.5f) {
+        EXPECT_LT(f.lo[1], atBase ? base - 0.2f : -0.1f)
+            << o.block->get("MODEL=") << " box starts at its base or the floor";
       }
     }
     // The reset drop at (0, 250, 0) lands inside the level: some floor covers the origin.

@@ -347,6 +347,42 @@ bool softFocus(const std::string& path) {
   return img.savePng(path);
 }
 
+// The title's letters, 5 x 7 cells each, rows from the top.
+struct Glyph {
+  char c;
+  const char* rows[7];
+};
+const Glyph kTitleFont[] = {
+    {'Z', {"11111", "00001", "00010", "00100", "01000", "10000", "11111"}},
+    {'I', {"11111", "00100", "00100", "00100", "00100", "00100", "11111"}},
+    {'R', {"11110", "10001", "10001", "11110", "10100", "10010", "10001"}},
+    {'P', {"11110", "10001", "10001", "11110", "10000", "10000", "10000"}},
+    {'E', {"11111", "10000", "10000", "11110", "10000", "10000", "11111"}},
+    {'L', {"10000", "10000", "10000", "10000", "10000", "10000", "11111"}},
+    {'T', {"11111", "00100", "00100", "00100", "00100", "00100", "00100"}},
+    {'O', {"01110", "10001", "10001", "10001", "10001", "10001", "01110"}},
+    {'X', {"10001", "10001", "01010", "00100", "01010", "10001", "10001"}},
+};
+
+// Writes text in block letters of `cell` pixels, centred on x = cx, top at y.
+void title(Image& img, const std::string& text, int cx, int y, int cell, Rgba colour) {
+  int width = int(text.size()) * 6 * cell - cell;
+  int x = cx - width / 2;
+  for (char ch : text) {
+    for (const Glyph& g : kTitleFont) {
+      if (g.c != ch) continue;
+      for (int r = 0; r < 7; r++)
+        for (int k = 0; k < 5; k++)
+          if (g.rows[r][k] == '1') {
+            img.rect(x + k * cell + 2, y + r * cell + 2, x + (k + 1) * cell + 2,
+                     y + (r + 1) * cell + 2, Image::rgb(90, 70, 40, 1));  // shadow
+            img.rect(x + k * cell, y + r * cell, x + (k + 1) * cell, y + (r + 1) * cell, colour);
+          }
+    }
+    x += 6 * cell;
+  }
+}
+
 bool backdrop(const std::string& path) {
   // The menu backdrop: a sunny wall and window with a large insect silhouette, soft enough
   // for the menu text on top.
@@ -355,11 +391,11 @@ bool backdrop(const std::string& path) {
     Rgba wall = shade(Image::rgb(245, 225, 180), 0.95f + 0.08f * Noise::fractal(u, v, 8, 3, 120));
     if (std::fmod(u * 16, 1.f) < 0.12f) wall = shade(wall, 0.93f);
     // A window on the right with sky and clouds.
-    if (u > 0.66f && u < 0.92f && v > 0.12f && v < 0.7f) {
+    if (u > 0.66f && u < 0.92f && v > 0.21f && v < 0.76f) {
       float n = Noise::fractal(u * 2, v, 4, 4, 121);
       Rgba s = Image::mix(Image::rgb(130, 180, 235), Image::rgb(250, 250, 250),
                           std::clamp((n - 0.5f) * 3, 0.f, 1.f));
-      if (std::fabs(u - 0.79f) < 0.006f || std::fabs(v - 0.41f) < 0.012f)
+      if (std::fabs(u - 0.79f) < 0.006f || std::fabs(v - 0.485f) < 0.012f)
         s = Image::rgb(250, 250, 245);
       wall = s;
     }
@@ -378,6 +414,7 @@ bool backdrop(const std::string& path) {
   for (int l = 0; l < 3; l++)
     for (int i = 0; i < 30; i++)
       img.disc(140 + l * 25 - i * 0.6f, 222 + i * 2.0f, 1.8f, 2.7f, body);
+  title(img, "ZIRPEL TROX", 256, 24, 5, Image::rgb(150, 20, 20));
   return img.saveJpeg(path);
 }
 
