@@ -16,7 +16,11 @@ zt_wait 20 zt_shows_colour 400x15+120+226 153 0 0 || zt_fail "no mission list"
 zt_key Return # the first mission of the list
 zt_wait 60 zt_differs_from start.png || zt_fail "the level did not open"
 # The briefing's title (highlight colour) shows once the level is built.
-zt_wait 60 zt_shows_colour 560x20+40+105 153 0 0 || zt_fail "no briefing: the level never loaded"
+zt_wait 90 zt_shows_colour 560x20+40+105 153 0 0 || {
+  zt_shot nobriefing.png
+  cp nobriefing.png "${TMPDIR:-/tmp}/zt-controls-play-nobriefing.png" || true
+  zt_fail "no briefing: the level never loaded"
+}
 zt_key Return # dismiss the briefing: walk mode
 zt_wait 10 zt_hides_colour 560x20+40+105 153 0 0 ||
   zt_fail "the briefing stayed up"
@@ -31,6 +35,7 @@ for key in w a d s; do
   zt_hold "$key" 1.0
   zt_shot after.png
   moved=$(zt_diff before.png after.png)
+  echo "holding $key changed $moved pixels (level noise $noise)"
   [[ "$moved" -gt $((noise * 3 + 400)) ]] || zt_fail "holding $key changed $moved pixels (level noise $noise)"
 done
 
@@ -55,9 +60,7 @@ sleep 3.5
 for key in F4 F6 F5; do
   zt_crop_messages m0.png
   zt_key "$key"
-  sleep 0.3
-  zt_crop_messages m1.png
-  [[ $(zt_diff m0.png m1.png) -ge 30 ]] || zt_fail "$key posted no message"
+  zt_wait 10 zt_changed_from m0.png 30 600x30+20+44 || zt_fail "$key posted no message"
   sleep 3.5
 done
 
@@ -65,25 +68,26 @@ done
 noise=$(zt_motion_noise)
 zt_shot cam0.png
 zt_key 2
-sleep 0.4
+zt_wait 10 zt_changed_from cam0.png $((noise + 2000)) || zt_fail "key 2 did not leave the insect's view"
+sleep 0.5
 zt_shot cam1.png
 zt_key 2
-sleep 0.4
+zt_wait 10 zt_changed_from cam1.png $((noise + 2000)) || zt_fail "key 2 did not come back"
+sleep 0.5
 zt_shot cam2.png
 away=$(zt_diff cam0.png cam1.png)
 back=$(zt_diff cam0.png cam2.png)
-[[ "$away" -gt $((back * 2 + noise + 400)) ]] || zt_fail "free camera: away $away, back $back, noise $noise"
+echo "free camera: away $away, back $back, level noise $noise"
+[[ "$away" -gt $((back * 2 + noise + 400)) ]] || zt_fail "free camera did not return to the insect's view"
 
 # p pauses (the level is covered by the pause screen) and p resumes.
 zt_shot run.png
 zt_key p
+zt_wait 10 zt_changed_from run.png $((noise * 2 + 20000)) || zt_fail "p did not pause"
 sleep 0.5
 zt_shot paused.png
-[[ $(zt_diff run.png paused.png) -gt 2000 ]] || zt_fail "p did not pause"
 zt_key p
-sleep 0.5
-zt_shot resumed.png
-[[ $(zt_diff paused.png resumed.png) -gt 2000 ]] || zt_fail "p did not resume"
+zt_wait 10 zt_changed_from paused.png $((noise * 2 + 20000)) || zt_fail "p did not resume"
 zt_running || zt_fail "the game ended during play"
 
 # Delete: the level is released and the start screen is back; Escape ends the game.

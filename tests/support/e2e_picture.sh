@@ -27,6 +27,14 @@ zt_shows_white() {
   [[ $(convert region.png -crop "$1" +repage -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:) -gt 40 ]]
 }
 
+# zt_changed_from FILE MIN [GEOMETRY]: a fresh screenshot (cropped to GEOMETRY,
+# WxH+X+Y, when given, as FILE was) differs from FILE in at least MIN pixels.
+zt_changed_from() {
+  zt_shot changed.png
+  [[ -n "${3:-}" ]] && convert changed.png -crop "$3" +repage changed.png
+  [[ $(zt_diff "$1" changed.png) -ge "$2" ]]
+}
+
 # zt_shows_colour GEOMETRY R G B: a fresh screenshot has a pixel of exactly that
 # colour in the region (the briefing's title, for instance).
 zt_shows_colour() {
