@@ -281,40 +281,26 @@ bool GameDriver::flyTo(D3Vector target, float radius, double maxSeconds,
   if (ctrl.getCtrlMode() == Controls::kWalk) tap(' ');
   int maxFrames = static_cast<int>(maxSeconds * 1000.0 / frameMs);
   bool reached = false;
-  for (int i = 0; i < maxFrames; i++) {
-    if (done && done()) {
-      reached = true;
-      break;
-    }
-    if ((target - cam.position).length() < radius) {
-      reached = !done;
-      if (reached) break;
-    }
-    steerStep(target, false);
+  for (int i = 0; i < maxFrames && !reached; i++) {
+    reached = (done && done()) || (target - cam.position).length() < radius;
+    if (!reached) steerStep(target, false);
   }
   if (ctrl.keyForward) release('w');
-  return reached;
+  return reached || (done && done());
 }
 
 bool GameDriver::walkTo(D3Vector target, float radius, double maxSeconds,
                         const std::function<bool()>& done) {
   int maxFrames = static_cast<int>(maxSeconds * 1000.0 / frameMs);
   bool reached = false;
-  for (int i = 0; i < maxFrames; i++) {
-    if (done && done()) {
-      reached = true;
-      break;
-    }
+  for (int i = 0; i < maxFrames && !reached; i++) {
     D3Vector d = target - cam.position;
     d.y = 0;
-    if (d.length() < radius && !done) {
-      reached = true;
-      break;
-    }
-    steerStep(target, true);
+    reached = (done && done()) || d.length() < radius;
+    if (!reached) steerStep(target, true);
   }
   if (ctrl.keyForward) release('w');
-  return reached;
+  return reached || (done && done());
 }
 
 bool GameDriver::stateIs(int state) const { return game->state == state; }

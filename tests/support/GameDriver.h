@@ -80,8 +80,8 @@ class GameDriver {
   bool startMission(const std::string& missionName, std::string* why);
 
   // Steering: each frame turns the view toward `target` with the pointer and
-  // flies forward while `w` is held, until the eye is within `radius` of it or
-  // `done` holds. Takes off first when walking. False when maxSeconds passed.
+  // holds `w` while roughly facing it, until the eye is within `radius` of it
+  // or `done` holds. Takes off first when walking. False when maxSeconds passed.
   bool flyTo(D3Vector target, float radius, double maxSeconds,
              const std::function<bool()>& done = nullptr);
   // The same on foot: turns and walks (horizontal distance only).
