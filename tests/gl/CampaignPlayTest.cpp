@@ -98,13 +98,17 @@ void playTiledHall(GameDriver& d) {
                  [&] { return missionOver(d); });
 }
 
-// Garden Room: suck the man at (3, 0, 2) from behind past 40 blood, then, while
-// he is still frozen, fly round him to the two eggs on the floor before him.
+// Garden Room: she watches the north window from (2, 0, -11). Walk (silently,
+// behind her) over the two eggs on the floor, then suck her from behind past 40
+// blood.
 void playGardenRoom(GameDriver& d) {
-  biteFromBehind(d, 4, D3Vector(3, 0, 4.6f), D3Vector(3, 1.5f, 3),
-                 [&] { return d.player()->blood > 40.0f || missionOver(d); });
-  collectEgg(d, {D3Vector(6.5f, 1.5f, 3.8f), D3Vector(6.5f, 1.2f, -8)}, D3Vector(6, 0, -10));
-  collectEgg(d, {}, D3Vector(8, 0, -15.5f));
+  for (D3Vector egg : {D3Vector(-6, 0, 4), D3Vector(8, 0, 8)}) {
+    int before = d.player()->itemsFound;
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 15, [&] { return d.player()->itemsFound > before; }))
+        << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
+  }
+  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.5f, -9.8f),
+                 [&] { return missionOver(d); });
 }
 
 struct MissionCase {
@@ -210,22 +214,44 @@ INSTANTIATE_TEST_SUITE_P(ShippedCampaign, CampaignPlay, ::testing::ValuesIn(camp
                            return n;
                          });
 
-TEST(CampaignLoss, FlyingIntoAMovingHumanEndsOnTheGameOverScreen) {
+// Ways of touching the man in the Tiled Hall while he still moves.
+struct LossCase {
+  const char* name;
+  std::function<bool(GameDriver&)> touch;
+};
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<LossCase>& losses() {
+  static const std::vector<LossCase> cases = {
+      {"WalkingIntoHim",
+       [](GameDriver& d) {
+         return d.walkTo(D3Vector(-2, 0, -5), 0.0f, 15, [&] { return missionOver(d); });
+       }},
+      {"FlyingIntoHim",
+       [](GameDriver& d) {
+         // Up to his back on foot, then into him in flight without bullet time.
+         return d.walkTo(D3Vector(-2, 0, -1.8f), 0.3f, 15) &&
+                d.flyTo(D3Vector(-2, 1.5f, -4), 0.0f, 10, [&] { return missionOver(d); });
+       }},
+  };
+  return cases;
+}
+
+class CampaignLoss : public ::testing::TestWithParam<LossCase> {
+ protected:
   ScratchDir scratch;
-  copyGameData();
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(CampaignLoss, TouchingAMovingHumanEndsOnTheGameOverScreen) {
   unlockUpTo("Data/Mission/mission3.txt");
   GameDriver d;
   d.start();
   std::string why;
   ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
-  // Up to the man's back on foot, then into him in flight without bullet time.
-  ASSERT_TRUE(d.walkTo(D3Vector(-2, 0, -1.8f), 0.3f, 15)) << where(d);
-  bool bulletTimeSeen = false;
-  ASSERT_TRUE(d.flyTo(D3Vector(-2, 1.5f, -4), 0.0f, 10, [&] {
-    bulletTimeSeen |= d.controls().bulletTime && !d.controls().paused;
-    return missionOver(d);
-  })) << where(d);
-  EXPECT_FALSE(bulletTimeSeen);
+  ASSERT_TRUE(GetParam().touch(d)) << where(d);
+  // No bullet time was used: the budget is untouched (a pause counts as none).
+  EXPECT_EQ(d.menu().bulletTimeUsed, 0.0);
   EXPECT_EQ(d.menu().missionStatus, 0) << where(d);
   EXPECT_EQ(d.player()->blood, 0.0f);
   EXPECT_FALSE(d.objectById(4)->bitten);
@@ -245,5 +271,10 @@ TEST(CampaignLoss, FlyingIntoAMovingHumanEndsOnTheGameOverScreen) {
   ASSERT_NE(d.player(), nullptr);
   EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(TiledHall, CampaignLoss, ::testing::ValuesIn(losses()),
+                         [](const ::testing::TestParamInfo<LossCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
