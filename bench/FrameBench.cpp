@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
-  glutCreateWindow("Zirpel Trox");
+  glutCreateWindow("Zirpel Trox bench");
   Platform::markGlutReady();
   for (size_t m = 0; m < missions().size(); m++) {
     for (int mode = 0; mode < 3; mode++) {
