@@ -1,0 +1,280 @@
+// Play-throughs of the shipped campaign on the real game objects: each mission
+// is started through the menus and played to victory with scripted keys and
+// pointer motion (the insect is steered, never placed), then the success
+// screen must be up and the next mission unlocked on disk. One mission is also
+// lost by walking into a human that still moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameDriver.h"
+#include "GameMenu.h"
+#include "LevelLoader.h"
+#include "Mission.h"
+#include "MissionLogic.h"
+#include "PushingSceneObject.h"
+#include "SceneObject.h"
+#include "TestSupport.h"
+
+namespace {
+
+// Where the insect is, its blood and the mission state, for failure messages.
+std::string where(GameDriver& d) {
+  std::ostringstream s;
+  D3Vector p = d.camera().position;
+  s << "at (" << p.x << ", " << p.y << ", " << p.z << ")";
+  if (d.player()) s << " blood " << d.player()->blood << " eggs " << d.player()->itemsFound;
+  s << " status " << d.menu().missionStatus << " frame " << d.frameCount() << "; messages:";
+  for (const std::string& m : d.messagesSeen()) s << " [" << m << "]";
+  return s.str();
+}
+
+bool missionOver(GameDriver& d) { return d.menu().missionStatus != -1; }
+
+// Flies through the waypoints, then into the egg's box until it is taken.
+void collectEgg(GameDriver& d, std::vector<D3Vector> waypoints, D3Vector egg) {
+  for (const D3Vector& w : waypoints) {
+    ASSERT_TRUE(d.flyTo(w, 1.0f, 15, [&] { return missionOver(d); }))
+        << "waypoint not reached " << where(d);
+  }
+  if (missionOver(d)) return;
+  int before = d.player()->itemsFound;
+  // The eye aims half way up the egg's box.
+  D3Vector aim = egg + D3Vector(0, 0.7f, 0);
+  ASSERT_TRUE(
+      d.flyTo(aim, 0.0f, 15, [&] { return d.player()->itemsFound > before || missionOver(d); }))
+      << "egg at (" << egg.x << ", " << egg.y << ", " << egg.z << ") not taken " << where(d);
+}
+
+// Walks up silently to a point behind a human, takes off in bullet time (both
+// keys before the next frame, as one quick hand would), flies just inside the
+// back of its force box and hovers there, clear of its body, until `done`.
+void biteFromBehind(GameDriver& d, int humanId, D3Vector behind, D3Vector inside,
+                    const std::function<bool()>& done) {
+  auto* human = static_cast<PushingSceneObject*>(d.objectById(humanId));
+  ASSERT_NE(human, nullptr);
+  ASSERT_EQ(human->creatureKind, 0);
+  ASSERT_TRUE(d.walkTo(behind, 0.3f, 15)) << "could not walk behind the human " << where(d);
+  d.lookAt(inside);
+  d.press(' ');
+  d.release(' ');
+  d.press('b');
+  d.release('b');
+  ASSERT_EQ(d.ctrlMode(), Controls::kFly);
+  ASSERT_TRUE(d.controls().bulletTime);
+  ASSERT_TRUE(
+      d.flyTo(inside, 0.0f, 5, [&] { return d.menu().gameLogic.enteredBBox(human) || done(); }))
+      << "did not reach the human's back " << where(d);
+  ASSERT_TRUE(d.runUntil(done, 500)) << "bite did not succeed " << where(d);
+  EXPECT_TRUE(human->bitten);
+}
+
+// Living Room: the two fruit bowls, on the table and on top of the shelf.
+void playLivingRoom(GameDriver& d) {
+  MissionLogic* ml = d.missionLogic();
+  ASSERT_TRUE(
+      d.flyTo(D3Vector(0, 6, -2), 0.0f, 20, [&] { return ml->objectives.locationReached[0]; }))
+      << "table bowl " << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(8, 10.5f, -13.1f), 0.0f, 20, [&] { return missionOver(d); }))
+      << "shelf bowl " << where(d);
+}
+
+// Bedroom: three eggs (shelf top, bed, floor), keeping clear of the lamp's
+// pull and the plug by the door.
+void playBedroom(GameDriver& d) {
+  collectEgg(d, {D3Vector(6, 5, 6), D3Vector(9, 12, -10)}, D3Vector(10.9f, 9, -14));
+  collectEgg(d, {D3Vector(2, 8, -8)}, D3Vector(-8.5f, 2.6f, -8.5f));
+  collectEgg(d, {D3Vector(-10, 3.5f, -6.5f)}, D3Vector(-10, 0, -5));
+}
+
+// Tiled Hall: bite the man standing at (-2, 0, -5), facing away from the start.
+void playTiledHall(GameDriver& d) {
+  biteFromBehind(d, 4, D3Vector(-2, 0, -1.8f), D3Vector(-2, 1.5f, -4),
+                 [&] { return missionOver(d); });
+}
+
+// Garden Room: she watches the north window from (2, 0, -11). Walk (silently,
+// behind her) over the two eggs on the floor, then suck her from behind past 40
+// blood.
+void playGardenRoom(GameDriver& d) {
+  for (D3Vector egg : {D3Vector(-6, 0, 4), D3Vector(8, 0, 8)}) {
+    int before = d.player()->itemsFound;
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 15, [&] { return d.player()->itemsFound > before; }))
+        << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
+  }
+  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.5f, -9.8f),
+                 [&] { return missionOver(d); });
+}
+
+struct MissionCase {
+  const char* name;
+  const char* file;
+  std::function<void(GameDriver&)> play;
+  const char* nextFile;  // empty for the last mission of the campaign
+};
+void PrintTo(const MissionCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<MissionCase>& campaign() {
+  static const std::vector<MissionCase> cases = {
+      {"Living Room", "Data/Mission/mission1.txt", playLivingRoom, "Data/Mission/mission2.txt"},
+      {"Bedroom", "Data/Mission/mission2.txt", playBedroom, "Data/Mission/mission3.txt"},
+      {"Tiled Hall", "Data/Mission/mission3.txt", playTiledHall, "Data/Mission/mission4.txt"},
+      {"Garden Room", "Data/Mission/mission4.txt", playGardenRoom, ""},
+  };
+  return cases;
+}
+
+// Reads the mission list from disk as a fresh start of the game would.
+bool unlockedOnDisk(const std::string& file) {
+  Mission m;
+  m.load_mis();
+  for (const mis& r : m.missions) {
+    if (r.file == file) return r.unlocked;
+  }
+  return false;
+}
+
+// Unlocks a mission and every one before it in the list on disk with the
+// game's own writer, as winning them in turn does: the new-game list lets the
+// player reach only as many rows as there are unlocked missions.
+void unlockUpTo(const std::string& file) {
+  Mission m;
+  m.load_mis();
+  for (mis& r : m.missions) {
+    if (!r.unlocked) {
+      r.unlocked = true;
+      ASSERT_TRUE(m.save_mis(r.file, &r));
+    }
+    if (r.file == file) return;
+  }
+  FAIL() << file << " is not in the mission list";
+}
+
+class CampaignPlay : public ::testing::TestWithParam<MissionCase> {
+ protected:
+  ScratchDir scratch;
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(CampaignPlay, MissionIsWonThroughTheMenusAndUnlocksTheNext) {
+  const MissionCase& c = GetParam();
+  unlockUpTo(c.file);
+  if (*c.nextFile) {
+    ASSERT_FALSE(unlockedOnDisk(c.nextFile)) << "shipped already unlocked";
+  }
+
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission(c.name, &why)) << why;
+  ASSERT_NE(d.player(), nullptr);
+  int startFrame = d.frameCount();
+  EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
+  c.play(d);
+  if (HasFatalFailure()) return;
+
+  ASSERT_EQ(d.menu().missionStatus, 1) << where(d);
+  std::printf("%s won after %.1f s of play\n", c.name, (d.frameCount() - startFrame) * 0.02);
+  EXPECT_GT(d.player()->blood, 0.0f);
+  // The success screen is up over the paused level, with the menu controls.
+  d.frame();
+  EXPECT_TRUE(d.stateIs(GameDriver::kLevel));
+  EXPECT_TRUE(d.menu().successShown);
+  EXPECT_TRUE(d.controls().paused);
+  EXPECT_EQ(d.ctrlMode(), Controls::kMenu);
+  EXPECT_EQ(d.menu().missionStatus, 1);
+
+  if (!*c.nextFile) {
+    EXPECT_FALSE(d.menu().nextLevelFound);
+    EXPECT_EQ(d.menu().maxItem, 0);  // only MAIN MENU
+    return;
+  }
+  ASSERT_TRUE(d.menu().nextLevelFound);
+  EXPECT_TRUE(unlockedOnDisk(c.nextFile)) << c.nextFile << " was not unlocked on disk";
+  // START NEXT LEVEL loads the next mission's map.
+  ASSERT_EQ(d.menu().selectedItem, 1);
+  d.chooseItem(1);
+  ASSERT_TRUE(d.runUntil([&] { return d.menu().levelLoaded; }, 500));
+  ASSERT_NE(d.currentMission(), nullptr);
+  EXPECT_EQ(d.currentMission()->file, c.nextFile);
+  EXPECT_TRUE(d.menu().briefingPending);
+  ASSERT_NE(d.player(), nullptr);
+  EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedCampaign, CampaignPlay, ::testing::ValuesIn(campaign()),
+                         [](const ::testing::TestParamInfo<MissionCase>& info) {
+                           std::string n = info.param.name;
+                           n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+                           return n;
+                         });
+
+// Ways of touching the man in the Tiled Hall while he still moves.
+struct LossCase {
+  const char* name;
+  std::function<bool(GameDriver&)> touch;
+};
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<LossCase>& losses() {
+  static const std::vector<LossCase> cases = {
+      {"WalkingIntoHim",
+       [](GameDriver& d) {
+         return d.walkTo(D3Vector(-2, 0, -5), 0.0f, 15, [&] { return missionOver(d); });
+       }},
+      {"FlyingIntoHim",
+       [](GameDriver& d) {
+         // Up to his back on foot, then into him in flight without bullet time.
+         return d.walkTo(D3Vector(-2, 0, -1.8f), 0.3f, 15) &&
+                d.flyTo(D3Vector(-2, 1.5f, -4), 0.0f, 10, [&] { return missionOver(d); });
+       }},
+  };
+  return cases;
+}
+
+class CampaignLoss : public ::testing::TestWithParam<LossCase> {
+ protected:
+  ScratchDir scratch;
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(CampaignLoss, TouchingAMovingHumanEndsOnTheGameOverScreen) {
+  unlockUpTo("Data/Mission/mission3.txt");
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
+  ASSERT_TRUE(GetParam().touch(d)) << where(d);
+  // No bullet time was used: the budget is untouched (a pause counts as none).
+  EXPECT_EQ(d.menu().bulletTimeUsed, 0.0);
+  EXPECT_EQ(d.menu().missionStatus, 0) << where(d);
+  EXPECT_EQ(d.player()->blood, 0.0f);
+  EXPECT_FALSE(d.objectById(4)->bitten);
+  d.frame();
+  EXPECT_TRUE(d.menu().gameOverShown);
+  EXPECT_FALSE(d.menu().successShown);
+  EXPECT_TRUE(d.controls().paused);
+  EXPECT_EQ(d.ctrlMode(), Controls::kMenu);
+  EXPECT_FALSE(unlockedOnDisk("Data/Mission/mission4.txt"));
+  // RESTART loads the same mission again from scratch.
+  ASSERT_EQ(d.menu().selectedItem, 1);
+  d.chooseItem(1);
+  ASSERT_TRUE(d.runUntil([&] { return d.menu().levelLoaded; }, 500));
+  ASSERT_NE(d.currentMission(), nullptr);
+  EXPECT_EQ(d.currentMission()->file, "Data/Mission/mission3.txt");
+  EXPECT_EQ(d.menu().missionStatus, -1);
+  ASSERT_NE(d.player(), nullptr);
+  EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(TiledHall, CampaignLoss, ::testing::ValuesIn(losses()),
+                         [](const ::testing::TestParamInfo<LossCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
