@@ -159,8 +159,31 @@ void write() {
   writeFile("Data/Mission/ztest_lift.txt",
             "START\nNAME=Lift test\nMAP=Data/Level/ztest_lift.txt\nLIGHTSET=0\nOBJ=BLOOD,99\n"
             "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
-  writeFile("Data/Mission/mislist.txt",
-            std::string(missionPath()) + "\nData/Mission/ztest_lift.txt");
+  // A third: the insect starts inside a repellent plug's box, 4 from the plug, and
+  // an egg hovers 8 ahead of it (its box reaches 2 up and down: the insect sinks
+  // a little while it still walks).
+  writeBoxModel("Data/Models/ztest_plug.md2", D3Vector(-0.3f, -0.3f, 0), D3Vector(0.3f, 0.3f, 0.6f),
+                {"idle"});
+  writeFile("Data/Models/ztest_plug.md2.ini",
+            "NAME=ANTIMOS\nTYPE=PSO\nMODEL=Data/Models/ztest_plug.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nISWORLD\nFBMINX==,-3\nFBMAXX==,3\n"
+            "FBMINY==,0\nFBMAXY==,9\nFBMINZ==,-3\nFBMAXZ==,3\n");
+  writeBoxModel("Data/Models/ztest_egg.md2", D3Vector(-0.2f, -0.2f, -0.3f),
+                D3Vector(0.2f, 0.2f, 0.3f), {"idle"});
+  writeFile("Data/Models/ztest_egg.md2.ini",
+            "NAME=EGG\nTYPE=PSO\nMODEL=Data/Models/ztest_egg.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nISWORLD\nFBMINX==,-1\nFBMAXX==,1\n"
+            "FBMINY==,-2\nFBMAXY==,2\nFBMINZ==,-1\nFBMAXZ==,1\n");
+  writeFile("Data/Level/ztest_eggs.txt",
+            "START\nMODEL=Data/Models/ztest_insect.md2\nISPLAYER\nPOSITION=0,4,4\nEND\n\n"
+            "START\nMODEL=Data/Models/ztest_plug.md2\nPOSITION=0,0,4\nEND\n\n"
+            "START\nMODEL=Data/Models/ztest_egg.md2\nPOSITION=0,3,-4\nEND\n");
+  writeFile("Data/Mission/ztest_eggs.txt",
+            "START\nNAME=Egg test\nMAP=Data/Level/ztest_eggs.txt\nLIGHTSET=0\nOBJ=FINDITEM,1\n"
+            "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
+  writeFile(
+      "Data/Mission/mislist.txt",
+      std::string(missionPath()) + "\nData/Mission/ztest_lift.txt\nData/Mission/ztest_eggs.txt");
 }
 
 }  // namespace bitelevel
@@ -301,6 +324,38 @@ TEST_F(BiteMissionPlay, APusherLiftsTheInsectAtItsSpeedSlowedByBulletTime) {
   EXPECT_NEAR(cam.getPosition().x, 0.5f, 1e-4f);
   EXPECT_NEAR(cam.getPosition().z, 0.5f, 1e-4f);
   EXPECT_EQ(gm->missionStatus, -1);
+}
+
+TEST_F(BiteMissionPlay, APlugMakesTheInsectSickAndTheEggIsFound) {
+  enterMission(3);
+  ASSERT_EQ(gm->levelLoader->worldPushingObjects.size(), 2u);
+  PushingSceneObject* egg = gm->levelLoader->worldPushingObjects[1];
+  ASSERT_EQ(egg->creatureKind, 2);
+  key(' ');
+  frame();
+  ASSERT_EQ(ctrl.getCtrlMode(), 2);
+  // Hovering in the plug's box: blood drains by the frame time, the message comes once,
+  // and the loop takes the sickness (level 20 - 4) for its blur and resets it.
+  float blood = player()->blood;
+  for (int i = 0; i < 10; i++) {
+    frame();
+    EXPECT_FALSE(missionLogic()->sick);
+    EXPECT_EQ(missionLogic()->sicknessLevel, 1);
+  }
+  EXPECT_NEAR(blood - player()->blood, 10 * 0.02f, 1e-4f);
+  // Still on screen, posted once rather than every frame.
+  const std::vector<std::string>& shown = gm->messageMenu->messages;
+  EXPECT_EQ(
+      std::count(shown.begin(), shown.end(), "Arg, these anti zirpel plugs are making me sick."),
+      1);
+  // On to the egg.
+  key('w');
+  int frames = 0;
+  for (; frames < 300 && gm->missionStatus == -1; frames++) frame();
+  EXPECT_EQ(gm->missionStatus, 1) << "after " << frames << " frames";
+  EXPECT_EQ(player()->itemsFound, 1);
+  EXPECT_FLOAT_EQ(egg->getPosition().y, -1000.0f);
+  EXPECT_TRUE(saw("You have found all objects"));
 }
 
 TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {
