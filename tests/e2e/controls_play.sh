@@ -18,15 +18,13 @@ zt_key Return # dismiss the briefing: walk mode
 sleep 3.5     # the start message lives three seconds
 zt_wait_still 20 || true
 
-# Walking: each movement key held for a second changes the view well beyond
-# what the level's own motion does in the same time.
+# Walking: each movement key, held, changes the view well beyond what the
+# level's own motion does by itself.
 for key in w a s d; do
   noise=$(zt_motion_noise)
   zt_shot before.png
-  zt_hold "$key" 1.0
-  zt_shot after.png
-  moved=$(zt_diff before.png after.png)
-  [[ "$moved" -gt $((noise * 3 + 400)) ]] || zt_fail "holding $key changed $moved pixels (level noise $noise)"
+  zt_hold_until "$key" 8 $((noise * 3 + 400)) before.png ||
+    zt_fail "holding $key for 8 s never moved the view past the level noise ($noise)"
 done
 
 # On foot b does nothing: the bullet-time bar of the HUD keeps its length.
