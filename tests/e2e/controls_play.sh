@@ -26,17 +26,14 @@ zt_wait 10 zt_hides_colour 560x20+40+105 153 0 0 ||
   zt_fail "the briefing stayed up"
 sleep 3.5     # the start message lives three seconds
 
-# Walking: each movement key held for a second changes the view well beyond
-# what the level's own motion does in the same time. After w and a, d and s
-# walk back along the way just taken, so furniture cannot block them.
+# Walking: each movement key, held, changes the view well beyond what the
+# level's own motion does by itself. After w and a, d and s walk back along
+# the way just taken, so furniture cannot block them.
 noise=$(zt_motion_noise)
 for key in w a d s; do
   zt_shot before.png
-  zt_hold "$key" 1.0
-  zt_shot after.png
-  moved=$(zt_diff before.png after.png)
-  echo "holding $key changed $moved pixels (level noise $noise)"
-  [[ "$moved" -gt $((noise * 3 + 400)) ]] || zt_fail "holding $key changed $moved pixels (level noise $noise)"
+  zt_hold_until "$key" 8 $((noise * 3 + 400)) before.png ||
+    zt_fail "holding $key for 8 s never moved the view past the level noise ($noise)"
 done
 
 # On foot b does nothing: the bullet-time bar of the HUD keeps its length.

@@ -181,9 +181,22 @@ void write() {
   writeFile("Data/Mission/ztest_eggs.txt",
             "START\nNAME=Egg test\nMAP=Data/Level/ztest_eggs.txt\nLIGHTSET=0\nOBJ=FINDITEM,1\n"
             "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
-  writeFile(
-      "Data/Mission/mislist.txt",
-      std::string(missionPath()) + "\nData/Mission/ztest_lift.txt\nData/Mission/ztest_eggs.txt");
+  // A fourth: a bird ahead of the insect, facing away from it (not straight away:
+  // a sound from exactly behind turns nothing).
+  writeBoxModel("Data/Models/ztest_bird.md2", D3Vector(-0.5f, -0.5f, -0.2f),
+                D3Vector(0.5f, 0.5f, 0.2f), {"fly"});
+  writeFile("Data/Models/ztest_bird.md2.ini",
+            "NAME=BIRD\nTYPE=PSO\nMODEL=Data/Models/ztest_bird.md2\n"
+            "TEXTURE=Data/Textures/grey.png\nSCALE=1\nANIM=0\nLOOPANIM\n");
+  writeFile("Data/Level/ztest_bird.txt",
+            "START\nMODEL=Data/Models/ztest_insect.md2\nISPLAYER\nPOSITION=3,6,10\nEND\n\n"
+            "START\nMODEL=Data/Models/ztest_bird.md2\nPOSITION=0,5,0\nEND\n");
+  writeFile("Data/Mission/ztest_bird.txt",
+            "START\nNAME=Bird test\nMAP=Data/Level/ztest_bird.txt\nLIGHTSET=0\nOBJ=BLOOD,99\n"
+            "CAMPAIGN=ZIRPEL TROX\nUNLOCKED\nEND\n");
+  writeFile("Data/Mission/mislist.txt", std::string(missionPath()) +
+                                            "\nData/Mission/ztest_bird.txt\nData/Mission/"
+                                            "ztest_lift.txt\nData/Mission/ztest_eggs.txt");
 }
 
 }  // namespace bitelevel
@@ -308,7 +321,7 @@ TEST_F(BiteMissionPlay, BitingAFrozenHumanFromBehindInBulletTimeWinsTheMission) 
 }
 
 TEST_F(BiteMissionPlay, APusherLiftsTheInsectAtItsSpeedSlowedByBulletTime) {
-  enterMission(2);
+  enterMission(3);
   ASSERT_EQ(gm->levelLoader->worldPushingObjects.size(), 1u);
   key(' ');  // take off: no more gravity, nothing held
   frame();
@@ -327,7 +340,7 @@ TEST_F(BiteMissionPlay, APusherLiftsTheInsectAtItsSpeedSlowedByBulletTime) {
 }
 
 TEST_F(BiteMissionPlay, APlugMakesTheInsectSickAndTheEggIsFound) {
-  enterMission(3);
+  enterMission(4);
   ASSERT_EQ(gm->levelLoader->worldPushingObjects.size(), 2u);
   PushingSceneObject* egg = gm->levelLoader->worldPushingObjects[1];
   ASSERT_EQ(egg->creatureKind, 2);
@@ -356,6 +369,31 @@ TEST_F(BiteMissionPlay, APlugMakesTheInsectSickAndTheEggIsFound) {
   EXPECT_EQ(player()->itemsFound, 1);
   EXPECT_FLOAT_EQ(egg->getPosition().y, -1000.0f);
   EXPECT_TRUE(saw("You have found all objects"));
+}
+
+TEST_F(BiteMissionPlay, ABirdHearsTheInsectFlyTurnsAndChasesIt) {
+  enterMission(2);
+  ASSERT_EQ(gm->levelLoader->otherPushingObjects.size(), 1u);
+  PushingSceneObject* bird = gm->levelLoader->otherPushingObjects[0];
+  ASSERT_EQ(bird->creatureKind, 1);
+  key(' ');  // the buzz of flight carries 25 units
+  int frames = 0;
+  bool heard = false;
+  for (; frames < 100 && !bird->isTranslating(); frames++) {
+    frame();
+    heard = heard || bird->reactionFlagB;
+  }
+  ASSERT_TRUE(bird->isTranslating()) << "no chase after " << frames << " frames";
+  EXPECT_TRUE(heard);
+  EXPECT_GT(frames, 10);  // it had to turn round first
+  // Straight at the insect, in three dimensions, at 10 units per second.
+  D3Vector target = bird->pathPoints[0];
+  D3Vector insect = cam.getPosition();
+  EXPECT_NEAR((target - insect).length(), 0.0f, 1e-3f);
+  float before = (insect - bird->getPosition()).length();
+  for (int i = 0; i < 10; i++) frame();
+  float after = (insect - bird->getPosition()).length();
+  EXPECT_NEAR(before - after, 10 * 10 * 0.02f, 0.25f);
 }
 
 TEST_F(BiteMissionPlay, FlyingIntoAMovingHumanLosesTheMission) {

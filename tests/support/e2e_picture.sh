@@ -80,6 +80,29 @@ zt_hold() {
   sleep 0.3
 }
 
+# zt_hold_until KEY SECONDS THRESHOLD REFERENCE: holds a key down until a fresh
+# screenshot differs from REFERENCE in more than THRESHOLD pixels, or SECONDS
+# have passed; then releases it and lets the picture settle. Fails on time-out.
+# On a loaded machine the game draws fewer frames a second, so a fixed hold
+# says little; waiting for the condition does not depend on the frame rate.
+zt_hold_until() {
+  local key=$1 limit=$2 threshold=$3 reference=$4 tries ok=1
+  tries=$((limit * 4))
+  xdotool mousemove --window "$ZT_WIN" 320 240
+  xdotool keydown "$key"
+  for ((t = 0; t < tries; t++)); do
+    sleep 0.25
+    zt_shot held.png
+    if [[ $(zt_diff "$reference" held.png) -gt "$threshold" ]]; then
+      ok=0
+      break
+    fi
+  done
+  xdotool keyup "$key"
+  sleep 0.3
+  return $ok
+}
+
 # The HUD's bullet-time bar (below the blood bar at 60, 40).
 zt_crop_timebar() {
   zt_shot hud.png

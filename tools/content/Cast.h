@@ -21,10 +21,15 @@ class Cast {
   // A bird: 0 perch, 1 fly.
   static Md2Model bird();
 
+  // An egg standing on its tip, 0.84 tall.
   static Md2Model egg();
+  // A repellent plug facing -z, its prongs into the wall behind it.
   static Md2Model plug();
+  // A fruit bowl: the key location.
   static Md2Model bowl();
+  // A floor ventilator blowing upwards (spun as a whole by ROT=).
   static Md2Model fan();
+  // A standing lamp whose origin is its bulb.
   static Md2Model lamp();
 
   // A room's walls (open to the sky) with openings; w x d across, wound to be seen from inside
@@ -34,13 +39,17 @@ class Cast {
   // A floor slab w x d with its top at y = 0.
   static Md2Model floor(float w, float d);
 
+  // Furniture, each facing -z where it has a front; sizes in game units.
   static Md2Model table();
   static Md2Model chair();
   static Md2Model bed();
   static Md2Model sofa();
   static Md2Model shelf();
+  // A door leaf hinged at the origin, reaching along +x.
   static Md2Model door();
+  // A window frame with see-through glass for a 6 x 5 opening.
   static Md2Model window();
+  // A potted plant with alpha-cut leaves.
   static Md2Model plant();
 
   // The menu backdrop: a picture about 20 units wide facing the camera.

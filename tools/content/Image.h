@@ -14,7 +14,9 @@ class Image {
   int width = 0, height = 0;
   std::vector<Rgba> px;
 
+  // A w x h picture filled with one colour.
   Image(int w, int h, Rgba fill = {0, 0, 0, 1});
+  // The pixel in column x of row y (row 0 at the top).
   Rgba& at(int x, int y) { return px[size_t(y) * width + x]; }
   const Rgba& at(int x, int y) const { return px[size_t(y) * width + x]; }
   // Fills a rectangle [x0, x1) x [y0, y1) clipped to the image.

@@ -11,6 +11,7 @@ class Wave {
   int channels = 1;
   std::vector<float> data;  // interleaved
 
+  // Silence of the given length.
   Wave(int channels, float seconds, int rate = 22050);
   // Number of sample frames.
   int frames() const { return int(data.size()) / channels; }
