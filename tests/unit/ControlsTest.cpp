@@ -388,6 +388,30 @@ TEST_F(ControlsTest, EditorStepTurns) {
   insect.model = nullptr;
 }
 
+TEST_F(ControlsTest, EditorFloorKeyRestsTheModelsLowestPointOnTheFloor) {
+  MD2Loader model;
+  BoundingBox box;
+  box.maxY = 4.0f;
+  box.minY = -2.0f;
+  model.bboxes.push_back(box);
+  insect.model = &model;
+  insect.scale = 1.5f;
+  enter(Controls::kEditor);
+  cam.setPosition(D3Vector(3, 20, -4));
+  testing::internal::CaptureStdout();
+  press('y');
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "MAxY: 4 MINY-2\n");
+  EXPECT_FLOAT_EQ(cam.getPosition().y, 3.0f);
+  EXPECT_FLOAT_EQ(cam.getPosition().x, 3.0f);
+  EXPECT_FLOAT_EQ(cam.getPosition().z, -4.0f);
+  // Without a selection the key does nothing.
+  c.ctrlModel(nullptr);
+  cam.setPosition(D3Vector(0, 9, 0));
+  press('y');
+  EXPECT_FLOAT_EQ(cam.getPosition().y, 9.0f);
+  insect.model = nullptr;
+}
+
 TEST_F(ControlsTest, EditorHeldKeysTurnScaleZoomAndCarryTheSelection) {
   enter(Controls::kEditor);
   insect.scale = 1.0f;
