@@ -214,6 +214,39 @@ INSTANTIATE_TEST_SUITE_P(ShippedCampaign, CampaignPlay, ::testing::ValuesIn(camp
                            return n;
                          });
 
+TEST(CampaignChain, TheWholeCampaignIsPlayedThroughFromTheFirstMission) {
+  ScratchDir scratch;
+  copyGameData();
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission(campaign().front().name, &why)) << why;
+  for (size_t i = 0; i < campaign().size(); i++) {
+    const MissionCase& c = campaign()[i];
+    ASSERT_NE(d.currentMission(), nullptr);
+    ASSERT_EQ(d.currentMission()->file, c.file);
+    c.play(d);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(d.menu().missionStatus, 1) << c.name << " " << where(d);
+    d.frame();
+    if (!*c.nextFile) break;
+    // START NEXT LEVEL on the success screen, then the next briefing.
+    ASSERT_TRUE(d.menu().nextLevelFound) << c.name;
+    d.chooseItem(1);
+    ASSERT_TRUE(d.beginLevel(&why)) << "after " << c.name << ": " << why;
+  }
+  // The last success screen offers only MAIN MENU; back there every mission is open.
+  EXPECT_FALSE(d.menu().nextLevelFound);
+  d.chooseItem(0);
+  d.frame();
+  ASSERT_TRUE(d.stateIs(GameDriver::kStartScreen));
+  d.chooseItem(GameDriver::kNewGame);
+  d.frame();
+  ASSERT_TRUE(d.stateIs(GameDriver::kNewGame));
+  EXPECT_EQ(d.menu().maxItem, static_cast<int>(campaign().size()));
+  for (const MissionCase& c : campaign()) EXPECT_TRUE(unlockedOnDisk(c.file)) << c.file;
+}
+
 // Ways of touching the man in the Tiled Hall while he still moves.
 struct LossCase {
   const char* name;

@@ -232,6 +232,14 @@ bool GameDriver::startMission(const std::string& missionName, std::string* why) 
   if (row > game->maxItem) return fail("mission '" + missionName + "' is locked");
   chooseItem(row);
   if (!stateIs(kLevel)) return fail("choosing the mission did not start the level");
+  return beginLevel(why);
+}
+
+bool GameDriver::beginLevel(std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
   if (!runUntil([&] { return game->levelLoaded; }, 500)) return fail("the level did not load");
   if (!runUntil([&] { return game->briefingPending; }, 5)) return fail("no briefing shown");
   press(13);

@@ -78,6 +78,9 @@ class GameDriver {
   // START GAME, the mission's row, the load, then Enter on the briefing:
   // afterwards the level runs in walk mode. False with a reason on failure.
   bool startMission(const std::string& missionName, std::string* why);
+  // Waits for the level that is loading, then dismisses its briefing with Enter:
+  // afterwards the level runs in walk mode. False with a reason on failure.
+  bool beginLevel(std::string* why);
 
   // Steering: each frame turns the view toward `target` with the pointer and
   // holds `w` while roughly facing it, until the eye is within `radius` of it
