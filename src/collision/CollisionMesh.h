@@ -1,6 +1,7 @@
 // CollisionMesh: the collision kit's one model class behind CollisionModel3D.
-// It keeps the triangles as added, a box tree over the usable ones, the current
-// placement with its inverse, and the result of the last successful test.
+// It keeps the triangles as added, box trees over the usable ones (binary for mesh
+// pairs, four-wide for rays and spheres), the current placement with its inverse,
+// and the result of the last successful test.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,8 @@
 // CollisionMesh queries: ray segments, spheres and other meshes against the
-// placed model. Rays are carried into model coordinates (an affine map keeps a
-// segment's parameter), spheres are culled there and tested exactly in world
-// coordinates, and mesh pairs walk both trees in the first model's coordinates.
+// placed model. Rays and spheres walk the four-wide tree in model coordinates (an
+// affine map keeps a segment's parameter; a sphere stays round under a rotation,
+// otherwise its triangles are tested in world coordinates); mesh pairs walk both
+// binary trees in the first model's coordinates.
 #include <algorithm>
 #include <cmath>
 
