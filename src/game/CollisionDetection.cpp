@@ -132,8 +132,11 @@ void CollisionDetection::genCollisionBox(SceneObject* object) {
   BoundingBox b;
   if (object->model && !object->model->bboxes.empty()) b = object->model->bboxes[0];
   float s = object->scale;
-  float x0 = s * b.minX, x1 = s * b.maxX, y0 = s * b.minY, y1 = s * b.maxY, z0 = s * b.minZ,
-        z1 = s * b.maxZ;
+  // The record is in world axes; the box is handed over in the model's own axes
+  // (model x, y, z are world z, x, y), so that the placement, which turns model
+  // axes into world axes, sets it upright around the object instead of on its side.
+  float x0 = s * b.minZ, x1 = s * b.maxZ, y0 = s * b.minX, y1 = s * b.maxX, z0 = s * b.minY,
+        z1 = s * b.maxY;
   // Corner i has x from bit 0, y from bit 1, z from bit 2.
   auto corner = [&](int i, float* out) {
     out[0] = (i & 1) ? x1 : x0;

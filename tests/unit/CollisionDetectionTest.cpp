@@ -421,6 +421,30 @@ TEST(MovingObjects, CollidingObjectsJumpBackOnlyIfTheyFollowAPath) {
   }
 }
 
+TEST(MovingObjects, BoxesStandUprightAroundTheirObjects) {
+  // A tall thin creature, 8 high and 1 wide: side by side they are apart, one above
+  // the other's head they touch.
+  struct Case {
+    D3Vector second;
+    bool touch;
+  } cases[] = {{D3Vector(3, 0, 0), false},
+               {D3Vector(0, 0, 3), false},
+               {D3Vector(0.5f, 6, 0), true},
+               {D3Vector(0.8f, 0, 0.8f), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second.x << "," << c.second.y << "," << c.second.z);
+    Level level;
+    std::vector<Frame> tall = {{{-0.5f, 0, -0.5f, 0.5f, 8, 0.5f, 0.5f, 0, -0.5f}}};
+    level.moving(tall, D3Vector(0, 0, 0));
+    SceneObject& b = level.moving(tall, D3Vector(20, 0, 0));
+    D3Vector path[2] = {D3Vector(), D3Vector(30, 0, 0)};
+    b.translate(path, 2, 1, false);
+    b.setPosition(c.second, false);
+    level.cd.collideObjects();
+    EXPECT_EQ(b.position.x == 20, c.touch);
+  }
+}
+
 TEST(LineOfSight, FlagsExactlyTheWorldObjectsOnTheSegment) {
   Level level;
   SceneObject& between = level.world({wallZ(0, 2)});
