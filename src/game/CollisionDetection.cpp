@@ -276,9 +276,11 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
       next = p + n * skin;
   }
   placePlayer(next, true);
-  // Anti-tunnelling: the way from the last position to the correction must be clear,
-  // of this model and of every world model: a push off one model must not carry the
-  // player into another (furniture set into a wall, say).
+  // Anti-tunnelling: the way from the last position to the correction must keep skin
+  // clear of this model, and must not cross any other world model: a push off one
+  // model must not carry the player into another (furniture set into a wall, say).
+  // Other models are only checked for a crossing, so a surface just beyond the way
+  // still lets the player slide up to it and be pushed off it in its own turn.
   D3Vector way = next - last;
   float len = way.length();
   if (!(len > 0) || !std::isfinite(len)) return;  // nothing to check along a zero-length way
@@ -286,15 +288,15 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
   toFloats(last, o);
   toFloats(way, dir);
   float nearest = -1;
-  auto probe = [&](CollisionModel3D* m) {
-    if (!m->rayCollision(o, dir, true, 0, len + skin) || !m->getCollisionPoint(q, false)) return;
+  auto probe = [&](CollisionModel3D* m, float reach) {
+    if (!m->rayCollision(o, dir, true, 0, reach) || !m->getCollisionPoint(q, false)) return;
     D3Vector toHit = fromFloats(q) - last;
     float along = toHit.innerProduct(&way);
     if (nearest < 0 || along < nearest) nearest = along;
   };
-  probe(model);
+  probe(model, len + skin);
   for (CollisionModel3D* w : worldModels)
-    if (w != model) probe(w);
+    if (w != model) probe(w, len);
   if (nearest < 0) return;
   // Stop skin short of the nearest hit, but never behind the last position: a hit
   // closer than skin would otherwise throw the player backwards through what lies there.

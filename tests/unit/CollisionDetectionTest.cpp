@@ -208,6 +208,46 @@ TEST(PlayerStep, SlidesAlongAWallInsteadOfSticking) {
   EXPECT_GT(end.x, 0.6f) << "the sideways part of the movement is kept";
 }
 
+TEST(PlayerStep, WalkingIntoASlantedWallSlidesAlongIt) {
+  // The floor and a wall standing across the way are separate models, so each frame
+  // the floor's push meets the wall. The wall stands on the floor line from a to b.
+  struct Case {
+    const char* name;
+    float ax, az, bx, bz;
+    float slideBelowZ;
+  } cases[] = {
+      {"at 45 degrees", 12, -10, -8, 10, -2.0f},
+      {"almost square to the way", 2, -10, 0, 10, -0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Level level;
+    level.world({floorY(0, 20)});
+    level.world({{{c.ax, 0, c.az, c.ax, 8, c.az, c.bx, 8, c.bz},
+                  {c.ax, 0, c.az, c.bx, 8, c.bz, c.bx, 0, c.bz}}});
+    D3Vector at(-2, 0.15f, 0);
+    level.player.setPosition(at, true);
+    for (int f = 0; f < 100; ++f) {
+      D3Vector next = at + D3Vector(0.1f, -0.33f, 0);  // walking +x under gravity
+      level.player.setPosition(next, false);
+      level.cam.setPosition(next);
+      level.cd.collidePlayerPerTriangle();
+      D3Vector p = level.player.position;
+      if (p.y < 0.15f) p.y = 0.15f;
+      level.player.setPosition(p, true);
+      level.cam.setPosition(p);
+      at = p;
+    }
+    // Which side of the wall line the player is on: the start's side.
+    auto side = [&](D3Vector p) {
+      return (c.bx - c.ax) * (p.z - c.az) - (c.bz - c.az) * (p.x - c.ax);
+    };
+    EXPECT_NEAR(at.y, 0.15f, 1e-3f);
+    EXPECT_GT(side(at) * side(D3Vector(-2, 0, 0)), 0) << "never behind the wall";
+    EXPECT_LT(at.z, c.slideBelowZ) << "slid along the wall instead of sticking where it met it";
+  }
+}
+
 TEST(PlayerStep, NeverTunnelsThroughAThinWall) {
   for (bool flip : {false, true})
     for (float speed : {0.14f, 0.3f, 0.9f, 2.0f, 5.0f, 12.0f})
