@@ -339,7 +339,8 @@ TEST_F(SoundTest, ShippedSamplesLoadAndPlay) {
     bool status = file.find("/status/") != std::string::npos;
     EXPECT_EQ(channels, status ? 2 : 1);
     s.playSound(0, false);
-    EXPECT_GT(record(0.05).rmsPart(0, 1), 0.001);
+    // A quarter second covers most of the shortest sample, whatever its attack.
+    EXPECT_GT(record(0.25).rmsPart(0, 1), 0.001);
     Sound::clear();
   }
 }
