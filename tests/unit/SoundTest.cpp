@@ -110,6 +110,10 @@ Stereo record(double seconds) {
   return s;
 }
 
+// Lets the frames mixed before the last command, which the writer may still hold in
+// its file buffer, go by, so the next recording starts after the command.
+void settle() { record(0.1); }
+
 float pitchOf(uint32_t id) {
   float p = -1;
   alGetSourcef(id, AL_PITCH, &p);
@@ -126,14 +130,14 @@ class SoundTest : public ::testing::Test {
     Sound::playbackSpeed = 1.0f;
     D3Vector origin;
     Sound::setListenerPosition(&origin);
-    writeSine("tone.wav", 441, 0.1, 0.5);
+    writeSine("tone.wav", 441, 0.3, 0.5);
     writeSine("high.wav", 1000, 0.2, 0.5);
   }
   void TearDown() override { Sound::clear(); }
 };
 
 TEST_F(SoundTest, LoopingSampleKeepsSoundingAndOneShotEnds) {
-  // The sample lasts 0.1 s; a quarter second later only the loop can still be heard.
+  // The sample lasts 0.3 s; from 0.6 s on only the loop can still be heard.
   struct Case {
     bool loop;
     bool heardLate;
@@ -142,8 +146,8 @@ TEST_F(SoundTest, LoopingSampleKeepsSoundingAndOneShotEnds) {
     Sound s;
     s.loadSound("tone.wav", "buzz");
     s.playSound(0, c.loop);
-    Stereo early = record(0.05);
-    record(0.2);
+    Stereo early = record(0.1);
+    record(0.5);
     Stereo late = record(0.2);
     EXPECT_GT(early.rmsPart(0, 1), 0.05) << c.loop;
     EXPECT_EQ(late.rmsPart(0, 1) > 0.05, c.heardLate) << c.loop;
@@ -151,7 +155,7 @@ TEST_F(SoundTest, LoopingSampleKeepsSoundingAndOneShotEnds) {
     EXPECT_FALSE(s.isPlaying());
     s.stopLooping();
     EXPECT_FALSE(s.isLooping());
-    record(0.05);
+    settle();
     EXPECT_LT(record(0.1).rmsPart(0, 1), 0.01) << "silent after stopping " << c.loop;
     Sound::clear();
   }
@@ -165,12 +169,12 @@ TEST_F(SoundTest, PausedLoopIsSilentAndResumes) {
   s.pauseLooping();
   EXPECT_TRUE(s.loopPaused());
   EXPECT_FALSE(s.isLooping());
-  record(0.05);
+  settle();
   EXPECT_LT(record(0.1).rmsPart(0, 1), 0.01);
   s.endLoopPause();
   EXPECT_FALSE(s.loopPaused());
   EXPECT_TRUE(s.isLooping());
-  record(0.05);
+  settle();
   EXPECT_GT(record(0.1).rmsPart(0, 1), 0.05);
 }
 
@@ -199,7 +203,7 @@ TEST_F(SoundTest, SharedFileIsLoadedOnceAndSamplesKeepTheirOrder) {
 
   // Sample 0 of the second object is b.wav: 300 Hz, not the 441 Hz tone.
   second.playSound(0, true);
-  record(0.02);
+  settle();
   EXPECT_NEAR(record(0.2).frequency(), 300, 15);
 }
 
@@ -212,10 +216,10 @@ TEST_F(SoundTest, UnreadableFileKeepsItsSlotAndPlaysNothing) {
   EXPECT_NE(out.find("alut couldn't open file: missing.wav  Alut error: "), std::string::npos)
       << out;
   s.playSound(0, true);
-  record(0.02);
+  settle();
   EXPECT_LT(record(0.1).rmsPart(0, 1), 0.01);
   s.playSound(1, false);
-  EXPECT_GT(record(0.05).rmsPart(0, 1), 0.05);
+  EXPECT_GT(record(0.15).rmsPart(0, 1), 0.05);
 }
 
 TEST_F(SoundTest, IndexOutsideTheSamplesIsIgnored) {
@@ -273,7 +277,7 @@ TEST_F(SoundTest, BulletTimeHalvesTheHeardFrequency) {
     s.loadSound("high.wav", "tone");
     Sound::setPlaybackSpeed(c.speed);
     s.playSound(0, true);
-    record(0.02);
+    settle();
     EXPECT_NEAR(record(0.25).frequency(), c.hz, c.hz * 0.03) << c.speed;
     Sound::clear();
   }
@@ -292,7 +296,7 @@ TEST_F(SoundTest, SourcesFollowTheObjectAndTheListener) {
     D3Vector at(c.sourceX, 0, 0), listener(c.listenerX, 0, 0);
     s.setPosition(&at);
     Sound::setListenerPosition(&listener);
-    record(0.05);
+    settle();
     Stereo rec = record(0.1);
     EXPECT_GT(rec.rmsLeft() + rec.rmsRight(), 0.01) << c.sourceX;
     EXPECT_EQ(rec.rmsRight() > 1.5 * rec.rmsLeft(), c.rightLouder)
@@ -310,7 +314,7 @@ TEST_F(SoundTest, MaxGainCapsBothSources) {
     s.loadSound("tone.wav", "buzz");
     if (i == 1) s.setMaxGain(0.5f);
     s.playSound(0, true);
-    record(0.05);
+    settle();
     heard[i] = record(0.1).rmsPart(0, 1);
     Sound::clear();
   }
