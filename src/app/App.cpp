@@ -78,39 +78,48 @@ void App::InitGL() {
   class_controls.ctrlMenu(&gm1);
 }
 
-void App::reshape(int width, int height) {
+void App::reshape(int width, int height) { applyProjection(class_controls, width, height); }
+
+void App::applyProjection(Controls& controls, int width, int height) {
   if (height == 0) height = 1;
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(class_controls.getPerspective(), static_cast<double>(width) / height, 0.1,
-                 10000.0);
+  gluPerspective(controls.getPerspective(), static_cast<double>(width) / height, 0.1, 10000.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
 void App::idlefunc() {
-  const double dt = counti.getTime();
-  class_controls.idlefunc(dt);
-  counti.startCount();
-  if (class_controls.getReshape()) {
-    reshape(Platform::windowWidth(), Platform::windowHeight());
-    class_controls.setReshape(false);
-  }
-  glGetError();
+  idleStep(counti, class_controls);
   glutPostRedisplay();
 }
 
+void App::idleStep(PerfCounter& timer, Controls& controls) {
+  const double dt = timer.getTime();
+  controls.idlefunc(dt);
+  timer.startCount();
+  if (controls.getReshape()) {
+    applyProjection(controls, Platform::windowWidth(), Platform::windowHeight());
+    controls.setReshape(false);
+  }
+  glGetError();
+}
+
 void App::display() {
+  drawFrame(gm1, class_controls, *m1, counti);
+  glutSwapBuffers();
+}
+
+void App::drawFrame(GameMenu& game, Controls& controls, Menu& text, PerfCounter& timer) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glLoadIdentity();
   glEnable(GL_CULL_FACE);
   glPushMatrix();
-  gm1.showGameMenu();
-  if (class_controls.showFPS()) {
+  game.showGameMenu();
+  if (controls.showFPS()) {
     glColor3f(1.0f, 1.0f, 1.0f);
-    m1->renderBitmapString(60, 60, counti.getFPS(), true);
+    text.renderBitmapString(60, 60, timer.getFPS(), true);
   }
   glPopMatrix();
-  glutSwapBuffers();
 }

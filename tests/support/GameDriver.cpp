@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "App.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
 #include "Menu.h"
@@ -91,38 +92,12 @@ void GameDriver::start() {
   started = true;
 }
 
-void GameDriver::reshape(int width, int height) {
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(ctrl.getPerspective(), static_cast<double>(width) / height, 0.1, 10000.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
+void GameDriver::reshape(int width, int height) { App::applyProjection(ctrl, width, height); }
 
-void GameDriver::idle() {
-  const double dt = counter.getTime();
-  ctrl.idlefunc(dt);
-  counter.startCount();
-  if (ctrl.getReshape()) {
-    reshape(Platform::windowWidth(), Platform::windowHeight());
-    ctrl.setReshape(false);
-  }
-  glGetError();
-}
+void GameDriver::idle() { App::idleStep(counter, ctrl); }
 
 void GameDriver::display() {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glLoadIdentity();
-  glEnable(GL_CULL_FACE);
-  glPushMatrix();
-  game->showGameMenu();
-  if (ctrl.showFPS()) {
-    glColor3f(1.0f, 1.0f, 1.0f);
-    text->renderBitmapString(60, 60, counter.getFPS(), true);
-  }
-  glPopMatrix();
+  App::drawFrame(*game, ctrl, *text, counter);
   glutSwapBuffers();
 }
 
