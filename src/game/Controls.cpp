@@ -470,20 +470,28 @@ void Controls::adjustPointerPosition(int x, int y) {
 
 // ---- mode handlers ----
 
-void Controls::ctrlFree_keyboard(unsigned char key) {
+bool Controls::holdMoveKey(unsigned char key) {
   switch (key) {
     case 'w':
       keyForward = true;
-      break;
+      return true;
     case 's':
       keyBack = true;
-      break;
+      return true;
     case 'a':
       keyLeft = true;
-      break;
+      return true;
     case 'd':
       keyRight = true;
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Controls::ctrlFree_keyboard(unsigned char key) {
+  if (holdMoveKey(key)) return;
+  switch (key) {
     case 'r':
       keyUp = true;
       break;
@@ -496,30 +504,21 @@ void Controls::ctrlFree_keyboard(unsigned char key) {
 }
 
 void Controls::ctrlWalk_keyboard(unsigned char key) {
+  if (holdMoveKey(key)) {
+    if (player) player->animate(1, true);
+    return;
+  }
   switch (key) {
     case ' ':
       ctrlMode = kFly;
       ctrlFly_Init();
-      return;
-    case 'w':
-      keyForward = true;
-      break;
-    case 's':
-      keyBack = true;
-      break;
-    case 'a':
-      keyLeft = true;
-      break;
-    case 'd':
-      keyRight = true;
       break;
     case 'r':
       toggleZoom();
-      return;
+      break;
     default:
-      return;
+      break;
   }
-  if (player) player->animate(1, true);
 }
 
 void Controls::ctrlWalk_keyboardUp(unsigned char key) {
@@ -529,22 +528,11 @@ void Controls::ctrlWalk_keyboardUp(unsigned char key) {
 }
 
 void Controls::ctrlFly_keyboard(unsigned char key) {
+  if (holdMoveKey(key)) return;
   switch (key) {
     case ' ':
       ctrlMode = kWalk;
       ctrlWalk_Init();
-      break;
-    case 'w':
-      keyForward = true;
-      break;
-    case 's':
-      keyBack = true;
-      break;
-    case 'a':
-      keyLeft = true;
-      break;
-    case 'd':
-      keyRight = true;
       break;
     case 'f':
       if (!paused) bulletTime = !bulletTime;
@@ -580,6 +568,7 @@ void Controls::ctrlEditor_keyboard(unsigned char key) {
     boxKeys[box] = true;
     return;
   }
+  if (holdMoveKey(key)) return;
   switch (key) {
     case 9:
       if (gameMenu) gameMenu->toggleSO(-1);
@@ -587,18 +576,6 @@ void Controls::ctrlEditor_keyboard(unsigned char key) {
     case ' ':
       ctrlMode = kWalk;
       ctrlWalk_Init();
-      break;
-    case 'w':
-      keyForward = true;
-      break;
-    case 's':
-      keyBack = true;
-      break;
-    case 'a':
-      keyLeft = true;
-      break;
-    case 'd':
-      keyRight = true;
       break;
     case 'r':
       keyUp = true;

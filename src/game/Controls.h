@@ -136,6 +136,8 @@ class Controls {
   void ctrlFly_idlefunc(double dt);
   void ctrlEditor_idlefunc(double dt);
 
+  // Sets the held flag of w/a/s/d; false for any other key.
+  bool holdMoveKey(unsigned char key);
   // Per-mode key handlers.
   void ctrlFree_keyboard(unsigned char key);
   void ctrlWalk_keyboard(unsigned char key);
