@@ -376,6 +376,7 @@ void GameMenu::doCD() {
     if (p.y < 0.15f) {
       p.y = 0.15f;
       player->setPosition(p, false);
+      camera->setPosition(p);  // the camera carries the player: both stay above the floor
     }
   }
 }
