@@ -61,6 +61,13 @@ int App::run(int argc, char** argv) {
 
 void App::InitGL() {
   Sound::initContext();
+  setFixedGlState();
+  gm1.Init(&cam, &class_controls, m1);
+  Menu::gm = &gm1;
+  class_controls.ctrlMenu(&gm1);
+}
+
+void App::setFixedGlState() {
   glShadeModel(GL_SMOOTH);
   glClearColor(0, 0, 0, 0);
   glClearDepth(1.0);
@@ -73,9 +80,6 @@ void App::InitGL() {
   glEnable(GL_NORMALIZE);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glFrontFace(GL_CW);
-  gm1.Init(&cam, &class_controls, m1);
-  Menu::gm = &gm1;
-  class_controls.ctrlMenu(&gm1);
 }
 
 void App::reshape(int width, int height) { applyProjection(class_controls, width, height); }

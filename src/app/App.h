@@ -13,6 +13,9 @@ class App {
   static int run(int argc, char** argv);
   // One-time sound and OpenGL set-up and wiring of the game objects.
   static void InitGL();
+  // The OpenGL state every frame relies on: shading, depth, lighting model,
+  // blend function and clockwise front faces.
+  static void setFixedGlState();
   static void reshape(int width, int height);
   static void idlefunc();
   static void display();
