@@ -5,10 +5,14 @@
 
 #include "Platform.h"
 
+// Waits (up to ten seconds) until the X display accepts a connection.
+void waitForDisplay();
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Listing tests must work without a display.
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  waitForDisplay();
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
