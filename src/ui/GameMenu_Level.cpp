@@ -217,29 +217,10 @@ void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) 
   LevelLoader* l = levelLoader;
   double step = advance ? 1.0 : 0.0;
   auto stepOf = [&](SceneObject* o) { return timeStepOf(o) * step; };
-  bool forced = !floor->backfaceCulling;
-  if (forced) floor->backfaceCulling = true;
-
-  // Mark the floor in the stencil buffer.
-  glDisable(GL_DEPTH_TEST);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  glEnable(GL_STENCIL_TEST);
-  glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
-  glStencilFunc(GL_ALWAYS, 1, 1);
-  floor->render_glcmd(scaledFrameTime * step);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  glStencilFunc(GL_EQUAL, 1, 1);
-  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-
-  // The scene mirrored about y = 0, inside the marked area.
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glEnable(GL_NORMALIZE);
-  glCullFace(GL_FRONT);
-  glPushMatrix();
-  glScalef(1.0f, -1.0f, 1.0f);
-  light->draw();
+  // Mark the floor in the stencil buffer, then draw the scene mirrored about
+  // y = 0 inside the marked area.
+  effects->fx_reflection_mark(floor, scaledFrameTime * step);
+  effects->fx_reflection_begin_mirror(light);
   for (SceneObject* o : l->visibleOpaqueObjects) {
     if (o->occludesCamera || o->id == floor->id) continue;
     o->render_glcmd(stepOf(o));
@@ -262,25 +243,10 @@ void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) 
     ++renderedCount;
   }
   if (effects->fadeOccluders) effects->fx_blend_in(false, 1.0f, 1.0f);
-  glPopMatrix();
-  glDisable(GL_NORMALIZE);
-  glCullFace(GL_BACK);
-  glPopAttrib();
-  glDisable(GL_STENCIL_TEST);
+  effects->fx_reflection_end_mirror();
 
   // The floor laid translucent over its reflection, then its underside.
-  light->draw();
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glEnable(GL_BLEND);
-  glBlendColor(1.0f, 1.0f, 1.0f, strength);
-  glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
-  floor->render_glcmd(0);
-  glDisable(GL_BLEND);
-  glPopAttrib();
-  glFrontFace(GL_CCW);
-  floor->render_glcmd(0);
-  glFrontFace(GL_CW);
-  if (forced) floor->backfaceCulling = false;
+  effects->fx_reflection_overlay(floor, strength, light);
 
   // The real scene; animations already advanced in the mirrored pass.
   for (SceneObject* o : l->visibleOpaqueObjects) {
