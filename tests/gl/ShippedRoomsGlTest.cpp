@@ -125,8 +125,8 @@ void view(D3Vector eye, D3Vector at, double fov) {
   gluPerspective(fov, double(kW) / kH, 0.1, 500.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  D3Vector up = std::fabs((at - eye).y) > 0.9f * (at - eye).length() ? D3Vector(0, 0, -1)
-                                                                      : D3Vector(0, 1, 0);
+  D3Vector up =
+      std::fabs((at - eye).y) > 0.9f * (at - eye).length() ? D3Vector(0, 0, -1) : D3Vector(0, 1, 0);
   gluLookAt(eye.x, eye.y, eye.z, at.x, at.y, at.z, up.x, up.y, up.z);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -230,8 +230,8 @@ TEST(ShippedRooms, EveryWallAndCeilingIsLitUnderEveryLightSetInUse) {
     bool inHall;
     float x, y, z;  // the point looked at, in the room's or the hall's own axes
   };
-  const Look looks[] = {{false, 30, 6, 0}, {false, -30, 6, 0}, {false, 0, 6, 30},
-                        {false, 0, 6, -30}, {false, 0, 30, 0}, {true, 0, 6, 30},
+  const Look looks[] = {{false, 30, 6, 0},   {false, -30, 6, 0},   {false, 0, 6, 30},
+                        {false, 0, 6, -30},  {false, 0, 30, 0},    {true, 0, 6, 30},
                         {true, 30, 6, 3.5f}, {true, -30, 6, 3.5f}, {true, 0, 6, -30},
                         {true, 0, 30, 3.5f}};
   for (const std::string& map : shippedMaps())
@@ -265,8 +265,8 @@ TEST(ShippedRooms, EveryWallAndCeilingIsLitUnderEveryLightSetInUse) {
             testing::internal::GetCapturedStdout();
           }
         }
-        SCOPED_TRACE(testing::Message() << (l.inHall ? "hall" : "room") << " towards " << l.x
-                                        << "," << l.y << "," << l.z);
+        SCOPED_TRACE(testing::Message() << (l.inHall ? "hall" : "room") << " towards " << l.x << ","
+                                        << l.y << "," << l.z);
         ASSERT_GT(shown[0], 20) << "the view faces the painted surface";
         EXPECT_GT(shown[1], 0.5 * shown[0]) << "lit " << shown[1] << " unlit " << shown[0];
       }

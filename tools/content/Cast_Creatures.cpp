@@ -196,8 +196,8 @@ Md2Model Cast::human(bool woman) {
               true);
   int armL = m.addPart(arm), armR = m.addPart(arm);
   Mesh forearm;
-  forearm.frustum(along({0, 0.05f, 0}, {0, -1.25f, 0}, 1), 0.2f, 0.15f, 8, L::kSkin, L::kSkin,
-                  true, true);
+  forearm.frustum(along({0, 0.05f, 0}, {0, -1.25f, 0}, 1), 0.2f, 0.15f, 8, L::kSkin, L::kSkin, true,
+                  true);
   forearm.ellipsoid(ell({0, -1.5f, -0.03f}, {0.13f, 0.28f, 0.17f}), 8, 4, L::kSkin);
   int foreL = m.addPart(forearm), foreR = m.addPart(forearm);
   Mesh thigh;

@@ -301,8 +301,8 @@ Md2Model Cast::bowl() {
   // A shell: the outside and, meeting it at the rim, the inside with its own bottom, so the
   // bowl seen from above shows its inner surface rather than nothing.
   m.frustum(M4::S(1, 0.6f, 1), 0.55f, 1.0f, 12, L::kCeramic, L::kCeramic, true, false);
-  m.frustum(M4::T(0, 0.06f, 0) * M4::S(1, 0.54f, 1), 0.5f, 1.0f, 12, L::kCeramic, L::kCeramic,
-            true, false, true);
+  m.frustum(M4::T(0, 0.06f, 0) * M4::S(1, 0.54f, 1), 0.5f, 1.0f, 12, L::kCeramic, L::kCeramic, true,
+            false, true);
   const V3 fruit[5] = {{-0.35f, 0.55f, -0.2f},
                        {0.35f, 0.55f, -0.15f},
                        {0, 0.55f, 0.35f},
