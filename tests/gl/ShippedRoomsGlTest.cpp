@@ -57,6 +57,8 @@ struct Level {
   Camera cam;
   LevelLoader loader;
   CollisionDetection cd;
+  size_t worldModels = 0;  // the first models of cd.worldModels: the level's world objects
+  SceneObject* player = nullptr;
 
   explicit Level(const std::string& map) {
     fs::copy(fs::path(ZT_GAME_DIR) / "Data", "Data", fs::copy_options::recursive);
@@ -67,12 +69,39 @@ struct Level {
     testing::internal::GetCapturedStdout();
     for (SceneObject* o : loader.worldObjects)
       if (!o->isPlayer && o->creatureKind != 2) cd.genWorldCollisionModel(o, false);
+    worldModels = cd.worldModels.size();
+    for (SceneObject* o : loader.nonWorldObjects) {
+      if (o->isPlayer) continue;
+      cd.genCollisionModel2(o);
+      o->setCollisionMode(0, 1);
+    }
+    if (!loader.players.empty()) {
+      player = loader.players[0];
+      cam.setPosition(player->position);
+      cd.genPlayerCollisionBox(player, &cam);
+    }
   }
   ~Level() {
     cd.clear();
     for (SceneObject* o : loader.allObjects) delete o;
     for (MD2Loader* m : loader.models) delete m;
     for (Texture* t : loader.textures) delete t;
+  }
+  // One frame of the player's flight as the level loop runs it: moved by the controls,
+  // corrected by the collision step, held above the floor.
+  D3Vector fly(D3Vector step) {
+    D3Vector to = player->position + step;
+    player->setPosition(to, false);
+    cam.setPosition(to);
+    cd.collidePlayerPerTriangle();
+    D3Vector p = player->position;
+    if (p.y < 0.15f) {
+      p.y = 0.15f;
+      player->setPosition(p, false);
+      cam.setPosition(p);
+    }
+    player->lastPosition = player->position;
+    return player->position;
   }
   SceneObject* find(bool (*what)(const SceneObject*)) {
     for (SceneObject* o : loader.allObjects)
@@ -99,9 +128,21 @@ struct Level {
   // True when the ray from p along the unit direction d meets a world model within len.
   bool blocked(D3Vector p, D3Vector d, float len) {
     float o[3] = {p.x, p.y, p.z}, dir[3] = {d.x, d.y, d.z};
-    for (CollisionModel3D* m : cd.worldModels)
-      if (m->rayCollision(o, dir, false, 0, len)) return true;
+    for (size_t i = 0; i < worldModels; ++i)
+      if (cd.worldModels[i]->rayCollision(o, dir, false, 0, len)) return true;
     return false;
+  }
+  // The world objects whose models the segment from a to b meets.
+  std::vector<SceneObject*> met(D3Vector a, D3Vector b) {
+    D3Vector d = b - a;
+    float len = d.length();
+    d = d * (1 / len);
+    float o[3] = {a.x, a.y, a.z}, dir[3] = {d.x, d.y, d.z};
+    std::vector<SceneObject*> hit;
+    for (size_t i = 0; i < worldModels; ++i)
+      if (cd.worldModels[i]->rayCollision(o, dir, false, 0, len))
+        hit.push_back(cd.worldModelObjects[i]);
+    return hit;
   }
 };
 
@@ -180,6 +221,89 @@ TEST(ShippedRooms, EveryWayOutOfARoomMeetsWallCeilingFloorOrGlass) {
         }
     EXPECT_EQ(open, 0);
   }
+}
+
+TEST(ShippedRooms, TheInsectFlyingUpStaysUnderTheCeiling) {
+  // Straight and slanting climbs from all over the room and the hall, at full flight speed
+  // at 50 and at 8 frames a second, with the real collision step: the ceiling holds.
+  const D3Vector climbs[] = {D3Vector(0, 1, 0), D3Vector(0.5f, 1, 0), D3Vector(0, 1, -0.5f),
+                             D3Vector(-0.7f, 0.7f, 0.3f)};
+  for (const std::string& map : shippedMaps()) {
+    SCOPED_TRACE(map);
+    Level level(map);
+    ASSERT_TRUE(level.player);
+    std::vector<D3Vector> pts = level.insidePoints();
+    for (size_t i = 0; i < pts.size(); ++i) {
+      if (pts[i].y > 2) continue;  // from the floor up
+      for (float speed : {0.2f, 1.25f})
+        for (D3Vector c : climbs) {
+          D3Vector step = c * (speed / c.length());
+          level.player->setPosition(pts[i], true);
+          level.cam.setPosition(pts[i]);
+          D3Vector at = pts[i];
+          for (int f = 0; f < 120; ++f) at = level.fly(step);
+          EXPECT_LT(at.y, 13.0f) << "from " << pts[i].x << "," << pts[i].y << "," << pts[i].z
+                                 << " climbing " << c.x << "," << c.y << "," << c.z << " at "
+                                 << speed;
+        }
+    }
+  }
+}
+
+TEST(ShippedRooms, WindowsFillRealHolesAndTheirGlassHoldsTheInsect) {
+  // Each window fills a hole of the wall: from inside, the way to any point of its glass
+  // (clear of the bars) meets the window and nothing else, just past its frame the wall
+  // goes on, and the insect flying straight at the glass stays in the room.
+  int windows = 0;
+  for (const std::string& map : shippedMaps()) {
+    SCOPED_TRACE(map);
+    Level level(map);
+    SceneObject* room = level.find(isRoom);
+    ASSERT_TRUE(room && level.player);
+    BoundingBox b = room->getBBox(0, 1.0f);
+    D3Vector centre((b.minX + b.maxX) / 2, 6, (b.minZ + b.maxZ) / 2);
+    for (SceneObject* w : level.loader.allObjects) {
+      if (!w->model || w->model->name.find("/window.md2") == std::string::npos) continue;
+      ++windows;
+      // The window's own depth axis, pointing into the room.
+      D3Vector in = placed(w, 0, 0, 1) - w->position;
+      auto along = [&](D3Vector p) {
+        D3Vector d = p - w->position;
+        return d.innerProduct(&in);
+      };
+      float side = along(centre) > 0 ? 1.0f : -1.0f;
+      auto depth = [&](D3Vector p) { return side * along(p); };
+      D3Vector eye = placed(w, 0, 2.5f, 3 * side);
+      for (float gx : {-2.2f, -1.0f, 1.0f, 2.2f})
+        for (float gy : {0.8f, 1.8f, 3.3f, 4.2f}) {
+          D3Vector glass = placed(w, gx, gy, 0);
+          D3Vector beyond = eye + (glass - eye) * 2.0f;
+          std::vector<SceneObject*> hit = level.met(eye, beyond);
+          EXPECT_EQ(hit.size(), 1u) << "towards glass " << gx << "," << gy;
+          if (!hit.empty()) {
+            EXPECT_EQ(hit[0], w) << "towards glass " << gx << "," << gy;
+          }
+        }
+      // Just beyond the frame on each side the wall goes on: the hole is no larger.
+      const float rim[4][2] = {{-3.4f, 2.5f}, {3.4f, 2.5f}, {0.5f, -0.4f}, {0.5f, 5.4f}};
+      for (const auto& r : rim) {
+        D3Vector edge = placed(w, r[0], r[1], 0);
+        std::vector<SceneObject*> hit = level.met(eye, eye + (edge - eye) * 2.0f);
+        EXPECT_NE(std::find(hit.begin(), hit.end(), room), hit.end())
+            << "past the frame at " << r[0] << "," << r[1];
+      }
+      for (float gx : {-1.5f, 1.5f}) {
+        level.player->setPosition(eye, true);
+        level.cam.setPosition(eye);
+        D3Vector step = placed(w, gx, 1.8f, 0) - eye;
+        step = step * (0.2f / step.length());  // full flight speed at 50 frames a second
+        D3Vector at = eye;
+        for (int f = 0; f < 100; ++f) at = level.fly(step);
+        EXPECT_GT(depth(at), 0.0f) << "flew out through the glass towards " << gx;
+      }
+    }
+  }
+  EXPECT_GE(windows, 8);
 }
 
 TEST(ShippedRooms, NoPixelLooksOutOfTheHouseUpwardsOrThroughTheDoor) {
