@@ -67,8 +67,8 @@ void appendExcept(Mesh& m, const Mesh& src, const V3& skip) {
 
 // A horizontal slab over [x0, x1] x [z0, z1] between y0 and y1 whose face towards the room
 // (up for a floor, down for a ceiling) is a grid of 4-unit cells: lights are computed per
-// vertex, so one big quad would take its brightness from its far corners only. `cell`
-// textures a grid cell from its world coordinates (tiling) or, with tile 0, fills paint.
+// vertex, so one big quad would take its brightness from its far corners only. With
+// tile > 0 the faces repeat the skin from world coordinates, with tile 0 each fills paint.
 void slab(Mesh& m, float x0, float z0, float x1, float z1, float y0, float y1, bool faceUp,
           const Rect& paint, float tile) {
   const float w = x1 - x0, d = z1 - z0, y = faceUp ? y1 : y0;
