@@ -47,6 +47,7 @@ struct EyeWatch {
   GameDriver& d;
   int frames = 0;
   int behindWalls = 0;
+  int fadedInTheClear = 0;  // frames that faded an object with nothing in the way
   std::string first;
   float nearest = 1e9f;  // the eye's closest distance to the insect seen
 
@@ -69,6 +70,8 @@ struct EyeWatch {
                 std::to_string(d.frameCount());
       return;
     }
+    // Nothing between the eye and the insect, so nothing may be drawn faded.
+    if (!d.loader()->fadedObjects.empty()) fadedInTheClear += 1;
   }
   // Frames, each one checked.
   void run(int n) {
@@ -165,6 +168,7 @@ TEST_P(CameraInRoom, BackingIntoWallsAndTurningInCornersNeverPutsTheEyeBehindAWa
 
   EXPECT_GT(eye.frames, 200);
   EXPECT_EQ(eye.behindWalls, 0) << "first at " << eye.first;
+  EXPECT_EQ(eye.fadedInTheClear, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRooms, CameraInRoom,
