@@ -85,29 +85,31 @@ void playLivingRoom(GameDriver& d) {
 }
 
 // Bedroom: three eggs (shelf top, bed, floor), keeping clear of the lamp's
-// pull and the plug by the door.
+// pull and the plug on the south wall behind the start.
 void playBedroom(GameDriver& d) {
   collectEgg(d, {D3Vector(6, 5, 6), D3Vector(9, 12, -10)}, D3Vector(10.9f, 9, -14));
   collectEgg(d, {D3Vector(2, 8, -8)}, D3Vector(-8.5f, 2.6f, -8.5f));
   collectEgg(d, {D3Vector(-10, 3.5f, -6.5f)}, D3Vector(-10, 0, -5));
 }
 
-// Tiled Hall: bite the man standing at (-2, 0, -5), facing away from the start.
+// Tiled Hall: bite the man standing at (-4, 0, -9), facing the north window,
+// away from the start. His box reaches 1 behind him, his back 0.6.
 void playTiledHall(GameDriver& d) {
-  biteFromBehind(d, 4, D3Vector(-2, 0, -1.8f), D3Vector(-2, 1.5f, -4),
+  biteFromBehind(d, 4, D3Vector(-4, 0, -6.5f), D3Vector(-4, 1.5f, -8.2f),
                  [&] { return missionOver(d); });
 }
 
 // Garden Room: she watches the north window from (2, 0, -11). Walk (silently,
 // behind her) over the two eggs on the floor, then suck her from behind past 40
-// blood.
+// blood. Her box reaches 1.15 behind her, the hem of her skirt 0.86 (above
+// the insect's hover height).
 void playGardenRoom(GameDriver& d) {
   for (D3Vector egg : {D3Vector(-6, 0, 4), D3Vector(8, 0, 8)}) {
     int before = d.player()->itemsFound;
     ASSERT_TRUE(d.walkTo(egg, 0.0f, 15, [&] { return d.player()->itemsFound > before; }))
         << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
   }
-  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.5f, -9.8f),
+  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.2f, -9.95f),
                  [&] { return missionOver(d); });
 }
 
@@ -258,13 +260,13 @@ const std::vector<LossCase>& losses() {
   static const std::vector<LossCase> cases = {
       {"WalkingIntoHim",
        [](GameDriver& d) {
-         return d.walkTo(D3Vector(-2, 0, -5), 0.0f, 15, [&] { return missionOver(d); });
+         return d.walkTo(D3Vector(-4, 0, -9), 0.0f, 15, [&] { return missionOver(d); });
        }},
       {"FlyingIntoHim",
        [](GameDriver& d) {
          // Up to his back on foot, then into him in flight without bullet time.
-         return d.walkTo(D3Vector(-2, 0, -1.8f), 0.3f, 15) &&
-                d.flyTo(D3Vector(-2, 1.5f, -4), 0.0f, 10, [&] { return missionOver(d); });
+         return d.walkTo(D3Vector(-4, 0, -6.5f), 0.3f, 15) &&
+                d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 10, [&] { return missionOver(d); });
        }},
   };
   return cases;
