@@ -15,6 +15,7 @@
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
+#include "MD2Loader.h"
 #include "Mission.h"
 #include "MissionLogic.h"
 #include "PushingSceneObject.h"
@@ -248,6 +249,82 @@ TEST(CampaignChain, TheWholeCampaignIsPlayedThroughFromTheFirstMission) {
   EXPECT_EQ(d.menu().maxItem, static_cast<int>(campaign().size()));
   for (const MissionCase& c : campaign()) EXPECT_TRUE(unlockedOnDisk(c.file)) << c.file;
 }
+
+// Careful ways up to the man's back in the Tiled Hall. Both people face the north
+// wall; the insect starts out of their hearing, so taking off there turns nobody.
+struct ApproachCase {
+  const char* name;
+  std::function<void(GameDriver&, const std::function<bool()>&)> approach;
+};
+void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<ApproachCase>& approaches() {
+  static const std::vector<ApproachCase> cases = {
+      {"OnFootThenZirpelTime",
+       [](GameDriver& d, const std::function<bool()>& done) {
+         biteFromBehind(d, 4, D3Vector(-4, 0, -6.5f), D3Vector(-4, 1.5f, -8.2f), done);
+       }},
+      {"ZirpelTimeFromTheStart",
+       [](GameDriver& d, const std::function<bool()>& done) {
+         // A buzz carries 25 units: hovering at the start alarms nobody.
+         d.tap(' ');
+         ASSERT_EQ(d.ctrlMode(), Controls::kFly);
+         d.run(2.0);
+         for (int id : {4, 5}) {
+           EXPECT_FALSE(d.objectById(id)->reactionFlagB) << "object " << id << " heard the start";
+           EXPECT_FALSE(d.objectById(id)->isRotating()) << "object " << id;
+         }
+         d.tap('b');
+         ASSERT_TRUE(d.controls().bulletTime);
+         // Straight over the floor to his back, then in; they hear the buzz and turn,
+         // but slowly enough in Zirpel Time.
+         ASSERT_TRUE(d.flyTo(D3Vector(-4, 1.5f, -6.8f), 0.5f, 7, done)) << where(d);
+         ASSERT_TRUE(d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 3, done)) << where(d);
+       }},
+  };
+  return cases;
+}
+
+class TiledHallApproach : public ::testing::TestWithParam<ApproachCase> {
+ protected:
+  ScratchDir scratch;
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(TiledHallApproach, NeitherPersonSeesTheInsectBeforeTheBite) {
+  unlockUpTo("Data/Mission/mission3.txt");
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
+  SceneObject* man = d.objectById(4);
+  SceneObject* woman = d.objectById(5);
+  ASSERT_NE(man, nullptr);
+  ASSERT_NE(woman, nullptr);
+  ASSERT_EQ(woman->model->name, "Data/Models/Human/woman.md2");
+  bool manSaw = false, womanSaw = false;
+  // Checked every frame: a person that sees the insect turns to it (reactionFlagA)
+  // or walks at it.
+  auto done = [&] {
+    manSaw = manSaw || man->reactionFlagA || man->isTranslating();
+    womanSaw = womanSaw || woman->reactionFlagA || woman->isTranslating();
+    return missionOver(d);
+  };
+  GetParam().approach(d, done);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(d.runUntil(done, 200)) << where(d);
+  EXPECT_EQ(d.menu().missionStatus, 1) << where(d);
+  EXPECT_TRUE(man->bitten);
+  EXPECT_FALSE(manSaw);
+  EXPECT_FALSE(womanSaw);
+  EXPECT_GT(d.player()->blood, 0.0f);
+  EXPECT_LT(d.menu().bulletTimeUsed, d.menu().bulletTimeBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(TiledHall, TiledHallApproach, ::testing::ValuesIn(approaches()),
+                         [](const ::testing::TestParamInfo<ApproachCase>& info) {
+                           return info.param.name;
+                         });
 
 // Ways of touching the man in the Tiled Hall while he still moves.
 struct LossCase {
