@@ -963,6 +963,43 @@ TEST(ContentMaps, HumanForceBoxesFitTheStandingBody) {
   EXPECT_GE(placed, 2);
 }
 
+TEST(ContentMaps, TheStartAlarmsNobodyAndKeepsClearOfPlugs) {
+  // A new player takes off at once. Humans hear a flying insect within 25 units and see
+  // it within 30 units and 50 degrees of where they look (world -z: they stand unturned),
+  // and either makes them turn and chase, so the start lies beyond both. A repellent
+  // plug's box lies a few wing beats away at least.
+  const float kHearingFlying = 25, kSightRange = 30, kHalfFieldOfView = 50, kPlugClearance = 4;
+  int humans = 0;
+  for (const std::string& path : filesUnder(kGame + "/Data/Level", ".txt")) {
+    SCOPED_TRACE(rel(path));
+    std::vector<Record> blocks = readBlocks(path);
+    std::vector<MapObject> objs = mapObjects(blocks);
+    const MapObject* player = nullptr;
+    for (const MapObject& o : objs)
+      if (o.block->has("ISPLAYER")) player = &o;
+    ASSERT_NE(player, nullptr);
+    for (const MapObject& o : objs) {
+      if (o.def && o.def->rec.get("NAME=") == "ANTIMOS") {
+        ForceBox f = forceBox(o.def->md2, {&o.def->rec, o.block}, o.pos, o.scale);
+        float gap = 0;
+        for (int k = 0; k < 3; k++)
+          gap = std::max({gap, f.lo[k] - player->pos[k], player->pos[k] - f.hi[k]});
+        EXPECT_GE(gap, kPlugClearance) << "the start is by a plug";
+      }
+      if (!o.def || o.def->rec.get("NAME=") != "HUMAN") continue;
+      humans++;
+      float d[3];
+      for (int k = 0; k < 3; k++) d[k] = player->pos[k] - o.pos[k];
+      float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      float offAxis = std::atan2(std::fabs(d[0]), -d[2]) * 57.29578f;
+      EXPECT_GT(dist, kHearingFlying) << o.block->get("MODEL=") << " hears the start";
+      EXPECT_TRUE(dist >= kSightRange || offAxis > kHalfFieldOfView)
+          << o.block->get("MODEL=") << " sees the start, " << offAxis << " degrees off its view";
+    }
+  }
+  EXPECT_GE(humans, 2);
+}
+
 TEST(ContentMissions, TheCampaignChainsEveryMissionWithReachableGoals) {
   std::string list = slurp(kGame + "/Data/Mission/mislist.txt");
   ASSERT_FALSE(list.empty());
