@@ -103,15 +103,32 @@ void playTiledHall(GameDriver& d) {
 // Garden Room: she watches the north window from (2, 0, -11). Walk (silently,
 // behind her) over the two eggs on the floor, then suck her from behind past 40
 // blood. Her box reaches 1.15 behind her, the hem of her skirt 0.86 (above
-// the insect's hover height).
+// the insect's hover height). The birds wait outside the windows, out of sight
+// and earshot of all this: checked on every frame, neither notices the insect.
 void playGardenRoom(GameDriver& d) {
+  bool birdsStirred = false;
+  auto watchBirds = [&] {
+    for (int id : {5, 6}) {
+      SceneObject* bird = d.objectById(id);
+      birdsStirred = birdsStirred || bird->reactionFlagA || bird->reactionFlagB ||
+                     bird->isRotating() || bird->isTranslating();
+    }
+  };
+  for (int id : {5, 6}) ASSERT_EQ(d.objectById(id)->creatureKind, 1) << "object " << id;
   for (D3Vector egg : {D3Vector(-6, 0, 4), D3Vector(8, 0, 8)}) {
     int before = d.player()->itemsFound;
-    ASSERT_TRUE(d.walkTo(egg, 0.0f, 15, [&] { return d.player()->itemsFound > before; }))
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 15,
+                         [&] {
+                           watchBirds();
+                           return d.player()->itemsFound > before;
+                         }))
         << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
   }
-  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.2f, -9.95f),
-                 [&] { return missionOver(d); });
+  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.2f, -9.95f), [&] {
+    watchBirds();
+    return missionOver(d);
+  });
+  EXPECT_FALSE(birdsStirred);
 }
 
 struct MissionCase {
