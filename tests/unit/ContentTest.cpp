@@ -1000,6 +1000,36 @@ TEST(ContentMaps, TheStartAlarmsNobodyAndKeepsClearOfPlugs) {
   EXPECT_GE(humans, 2);
 }
 
+TEST(ContentMissions, EveryBriefingNamesTheKeysItsGoalsNeed) {
+  // A new player reads only the briefing: it names taking off, and for a goal that is
+  // reached by biting, Zirpel Time, its key and the way in from behind.
+  struct Need {
+    const char* goal;  // first piece of an OBJ= line; "" for every mission
+    std::vector<std::string> words;
+  };
+  const Need needs[] = {
+      {"", {"Space"}},
+      {"BITE", {"Zirpel Time", "b (or f)", "behind", "before Zirpel Time"}},
+      {"BLOOD", {"Zirpel Time", "b (or f)", "behind", "before Zirpel Time"}},
+  };
+  std::vector<std::string> files = lines(slurp(kGame + "/Data/Mission/mislist.txt"));
+  ASSERT_GE(files.size(), 4u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    std::vector<Record> ms = readMissions(kGame + "/" + file);
+    ASSERT_EQ(ms.size(), 1u);
+    std::string text;
+    for (const std::string& line : ms[0].all("BRIEFING=")) text += line + "\n";
+    std::set<std::string> goals = {""};
+    for (const std::string& obj : ms[0].all("OBJ=")) goals.insert(split(obj, ',')[0]);
+    for (const Need& n : needs) {
+      if (!goals.count(n.goal)) continue;
+      for (const std::string& w : n.words)
+        EXPECT_NE(text.find(w), std::string::npos) << "no \"" << w << "\" in:\n" << text;
+    }
+  }
+}
+
 TEST(ContentMissions, TheCampaignChainsEveryMissionWithReachableGoals) {
   std::string list = slurp(kGame + "/Data/Mission/mislist.txt");
   ASSERT_FALSE(list.empty());
