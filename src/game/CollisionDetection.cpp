@@ -399,3 +399,31 @@ float CollisionDetection::clearDistance(D3Vector origin, D3Vector direction, flo
   }
   return std::max(t, 0.0f);
 }
+
+bool CollisionDetection::surfaceBelow(D3Vector from, float reach, D3Vector* point,
+                                      D3Vector* normal) {
+  if (!finiteVector(from) || !(reach > 0)) return false;
+  float o[3], q[3], t[9];
+  const float down[3] = {0, -1, 0};
+  toFloats(from, o);
+  bool found = false;
+  float nearest = 0;
+  for (CollisionModel3D* w : worldModels) {
+    if (!w->rayCollision(o, down, true, 0, reach) || !w->getCollisionPoint(q, false)) continue;
+    float drop = from.y - q[1];
+    if (found && drop >= nearest) continue;
+    found = true;
+    nearest = drop;
+    *point = fromFloats(q);
+    D3Vector n(0, 1, 0);
+    if (w->getCollidingTriangles(t, nullptr, false)) {
+      D3Vector a = fromFloats(t) - fromFloats(t + 3), b = fromFloats(t + 6) - fromFloats(t + 3);
+      D3Vector c = D3Vector::crossProduct(&a, &b);
+      float len = c.length();
+      // A sliver gives no usable direction: the surface is taken as level.
+      if (len > 1e-6f && std::isfinite(len)) n = c * ((c.y < 0 ? -1.0f : 1.0f) / len);
+    }
+    *normal = n;
+  }
+  return found;
+}

@@ -79,6 +79,9 @@ class CollisionDetection {
   // clear; `length` itself when nothing is in the way (or it is not positive).
   float clearDistance(D3Vector origin, D3Vector direction, float length, float margin,
                       float radius);
+  // The nearest world surface straight below `from` within `reach`: true with the hit
+  // point and the surface's unit normal (turned to face up) in point and normal.
+  bool surfaceBelow(D3Vector from, float reach, D3Vector* point, D3Vector* normal);
 
  private:
   // A kit model of one frame of the object's model at the object's scale, or null.
