@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -62,9 +63,12 @@ void TargetCues::beginMarkers() {
   glColor3fv(kMarkerColour);
 }
 
-void TargetCues::drawMarker(D3Vector at) {
-  float bob = kBobHeight * static_cast<float>(std::sin(2 * kPi * kBobPerSecond * phase));
-  float size = 1.0f + kPulse * static_cast<float>(std::sin(2 * kPi * kPulsePerSecond * phase));
+void TargetCues::drawMarker(D3Vector at, D3Vector eye) {
+  float distance = (at - eye).length();
+  float far = std::isfinite(distance) ? std::max(1.0f, distance / kSteadyDistance) : 1.0f;
+  float bob = far * kBobHeight * static_cast<float>(std::sin(2 * kPi * kBobPerSecond * phase));
+  float size =
+      far * (1.0f + kPulse * static_cast<float>(std::sin(2 * kPi * kPulsePerSecond * phase)));
   float w = kMarkerHalfWidth * size, h = kMarkerHalfHeight * size;
   glPushMatrix();
   glTranslatef(at.x, at.y + bob, at.z);

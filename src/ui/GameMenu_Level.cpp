@@ -259,8 +259,9 @@ void GameMenu::drawCues() {
   std::vector<CueLayout::Marker> markers =
       CueLayout::openTargets(ml->objectives, levelLoader->allObjects);
   if (markers.empty()) return;
+  D3Vector eye = camera->get3rdPersonPosition();
   cues.beginMarkers();
-  for (const CueLayout::Marker& m : markers) cues.drawMarker(m.position);
+  for (const CueLayout::Marker& m : markers) cues.drawMarker(m.position, eye);
   cues.endMarkers();
 }
 
