@@ -16,6 +16,7 @@
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
+#include "Mission.h"
 #include "MissionLogic.h"
 #include "Platform.h"
 #include "SceneObject.h"
@@ -146,11 +147,13 @@ class TargetCuesPlay : public ::testing::Test {
  protected:
   ScratchDir scratch;
   GameDriver d;
-  void SetUp() override {
+  // Starts the shipped mission of that name (the campaign unlocked up to it).
+  void begin(const std::string& name) {
     copyGameData();
     d.start();
+    for (mis& m : d.menu().mission->missions) m.unlocked = true;
     std::string why;
-    ASSERT_TRUE(d.startMission("Living Room", &why)) << why;
+    ASSERT_TRUE(d.startMission(name, &why)) << why;
     ASSERT_NE(d.player(), nullptr);
     ASSERT_NE(d.missionLogic(), nullptr);
   }
@@ -163,7 +166,13 @@ class TargetCuesPlay : public ::testing::Test {
   }
 };
 
-TEST_F(TargetCuesPlay, ShadowDarkensTheFloorUnderTheWalkingInsect) {
+// The living room's plain floor, and the tiled hall's floor drawn over its reflection.
+class TargetCuesShadow : public TargetCuesPlay,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TargetCuesShadow, DarkensTheFloorUnderTheWalkingInsect) {
+  begin(GetParam());
+  if (HasFatalFailure()) return;
   // Settle on the floor, looking a little down so the floor under the insect shows.
   d.run(1.0);
   d.turnBy(0, -25);
@@ -204,7 +213,12 @@ TEST_F(TargetCuesPlay, ShadowDarkensTheFloorUnderTheWalkingInsect) {
   EXPECT_NEAR(my / darker, sy, reach);
 }
 
+INSTANTIATE_TEST_SUITE_P(ShippedFloors, TargetCuesShadow,
+                         ::testing::Values("Living Room", "Tiled Hall"));
+
 TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
+  begin("Living Room");
+  if (HasFatalFailure()) return;
   MissionLogic* ml = d.missionLogic();
   std::vector<CueLayout::Marker> open =
       CueLayout::openTargets(ml->objectives, d.loader()->allObjects);
