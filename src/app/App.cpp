@@ -40,6 +40,8 @@ void mouse(int button, int state, int x, int y) {
 }
 void mouse_motion(int x, int y) { class_controls.mouse_movement(x, y); }
 void passive_movement(int x, int y) { class_controls.passive_mouse_movement(x, y); }
+// The window is closing: unsaved editor work goes to the recovery file first.
+void closing() { gm1.writeRecovery(); }
 }  // namespace
 
 int App::run(int argc, char** argv) {
@@ -66,6 +68,7 @@ int App::run(int argc, char** argv) {
   glutMotionFunc(mouse_motion);
   glutPassiveMotionFunc(passive_movement);
   glutIdleFunc(idlefunc);
+  glutCloseFunc(closing);
   glutMainLoop();
   return 0;
 }

@@ -210,6 +210,8 @@ void Controls::togglePause() {
 void Controls::keyboard(unsigned char key, int x, int y) {
   switch (key) {
     case 27:
+      // Unsaved editor work is kept in the recovery file before the game ends.
+      if (gameMenu) gameMenu->writeRecovery();
       std::exit(0);
     case '1':
       if (fullscreen) {
@@ -590,10 +592,17 @@ void Controls::ctrlEditor_keyboard(unsigned char key) {
       arrowRight = true;
       break;
     case 'Q':
-      stepTurn(false);
-      break;
     case 'E':
-      stepTurn(true);
+      // Each step turn is a step of its own in the editor's history.
+      if (gameMenu) gameMenu->commitEdits();
+      stepTurn(key == 'E');
+      if (gameMenu) gameMenu->commitEdits("step turn");
+      break;
+    case kCtrlZ:
+      if (gameMenu) gameMenu->undoEdit();
+      break;
+    case kCtrlY:
+      if (gameMenu) gameMenu->redoEdit();
       break;
     case 'R':
       keyScaleUp = true;
@@ -990,6 +999,13 @@ void Controls::editorObjectStep(double dt) {
 }
 
 // ---- player placement ----
+
+bool Controls::editHeld() const {
+  bool held = keyForward || keyBack || keyLeft || keyRight || keyUp || keyDown || arrowLeft ||
+              arrowRight || arrowUp || arrowDown || keyScaleUp || keyScaleDown;
+  for (bool box : boxKeys) held = held || box;
+  return held;
+}
 
 void Controls::updatePlayer() {
   if (ctrlMode != kFly) {

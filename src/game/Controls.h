@@ -23,6 +23,9 @@ class Controls {
 
   // Order of the editor's force-box keys in boxKeys: u U i I o O j J k K l L.
   static constexpr int kBoxKeyCount = 12;
+  // Ctrl+Z and Ctrl+Y as GLUT delivers them: control characters 26 and 25.
+  static constexpr unsigned char kCtrlZ = 26;
+  static constexpr unsigned char kCtrlY = 25;
 
   const char* name = "Controls";
   float version = 1.0f;
@@ -120,6 +123,8 @@ class Controls {
   void setReshape(bool needed);
   bool showFPS();
 
+  // A held editor key is still changing the selection (moving, turning, scaling, boxes).
+  bool editHeld() const;
   // Puts the player model where the camera is (walk mode also applies gravity).
   void updatePlayer();
   // Back to the start pose: where the level started the insect, facing as it did; the

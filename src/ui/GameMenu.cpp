@@ -71,6 +71,12 @@ void GameMenu::Init(Camera* cam, Controls* ctrl, Menu* text) {
   backgroundObject->isWorld = true;
   mission->load_mis();
   visibilityMode = 0;
+  // Editor work a crash or a kill left unsaved is announced on the start screen.
+  findRecoveries();
+  for (size_t i = 0; i < recoveryMarks.size(); ++i)
+    if (recoveryMarks[i])
+      messageMenu->addMessage("Unsaved editor work found for " + mission->missions[i].name +
+                              " (see EDITOR)");
 }
 
 void GameMenu::showGameMenu() {
@@ -230,6 +236,11 @@ void GameMenu::GMGC() {
   gameLogic.init(camera, {}, nullptr);
   gameLogic.setHumans({});
   if (effects) effects->fx_add_reflection(false, nullptr, 0.0f);
+  // The history holds deleted objects and points at the others: it goes with them.
+  history.clear();
+  trackedObject = nullptr;
+  deleteAllAskedMs = -1;
+  openedFromRecovery = false;
   releaseObjects();
   for (MD2Loader* m : levelLoader->models) delete m;
   for (Texture* t : levelLoader->textures) delete t;

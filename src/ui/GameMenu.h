@@ -5,12 +5,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CollisionDetection.h"
 #include "D3Vector.h"
 #include "Debug.h"
+#include "EditHistory.h"
 #include "EyeLimiter.h"
 #include "Logic.h"
+#include "MapRecovery.h"
 #include "PerfCounter.h"
 #include "TargetCues.h"
 #include "ViewFrustum.h"
@@ -99,6 +102,20 @@ class GameMenu {
   double bulletTimeBudget = 8.0;
   bool hurryShown = false;
   bool helpShown = false;
+  // The editor's undo and redo steps; cleared whenever a level opens or is released.
+  EditHistory history;
+  // The editor's safety copy of the open level, written while changes are unsaved.
+  MapRecovery recovery;
+  // Clock time of a first "Delete all" that awaits its confirmation, or -1.
+  int deleteAllAskedMs = -1;
+  static constexpr int kDeleteAllConfirmMs = 5000;
+  // The selection and its fields as last recorded, to find what changed since.
+  SceneObject* trackedObject = nullptr;
+  EditHistory::State trackedState;
+  // Per mission: its map has a recovery file newer than the map (the editor list says so).
+  std::vector<bool> recoveryMarks;
+  // The level open in the editor was built from its recovery file.
+  bool openedFromRecovery = false;
 
   // Creates the message menu, the level loader and the mission list holder.
   GameMenu();
@@ -180,6 +197,28 @@ class GameMenu {
   void addTex(int index);
   // Editor: saves the level as a new map file with a new mission.
   void saveNewMap();
+  // Editor: "Save map": writes the level back to its map; a message when that fails.
+  void saveMap();
+  // Editor: "Delete all": the first choice asks, a second one within
+  // kDeleteAllConfirmMs deletes every object as one undoable step.
+  void requestDeleteAll();
+  // Editor: deletes every object at once, as one step.
+  void deleteAll();
+  // Editor: reverts the last step, or does the last reverted one again.
+  void undoEdit();
+  void redoEdit();
+  // Editor: records what changed on the selection since it was last recorded as one
+  // step (named label, or after what changed); nothing when nothing did.
+  void commitEdits(const std::string& label = "");
+  // Editor, once per frame before drawing: a change that no held key or button
+  // continues becomes a step; the recovery file is written when it is due.
+  void editorFrame();
+  // Writes the recovery file now if the level changed since it was last written.
+  bool writeRecovery();
+  // What the next undo would revert ("move table_3"), empty when nothing.
+  std::string undoLabel() const;
+  // Refreshes recoveryMarks from the mission list's maps.
+  void findRecoveries();
 
  private:
   // Saves all attributes and switches lighting off for a screen's drawing.
@@ -194,6 +233,8 @@ class GameMenu {
   void handleListChoice(int screen);
   // Deletes the level's scene objects once each and empties every object list.
   void releaseObjects();
+  // Reads the level's map, or in the editor its newer recovery file; clears the history.
+  void openMap(const std::string& map);
   // One-time level set-up after the last object was built.
   void setUpLevel(int lightSet);
   // Bullet-time budget, mission time, creatures, player and collisions of a frame.
@@ -216,4 +257,20 @@ class GameMenu {
   double timeStepOf(SceneObject* object);
   // The level has a player (entry 0 of the loader's players).
   bool hasPlayer();
+  // Index of the object in allObjects, or -1.
+  int indexOf(const SceneObject* object);
+  // Refills every object list but allObjects from allObjects, in its order.
+  void refileObjects();
+  // Takes the object out of every list and every pointer of the level (not deleted).
+  void detachObject(SceneObject* object);
+  // Undoes (forward false) or redoes a step on the level, then selects as it says.
+  void applyStep(const EditHistory::Step& step, bool forward);
+  // After objects came or went: creature logic, collision models and pop-up menu.
+  void objectSetChanged();
+  // Selects allObjects[index] with no other object keeping the player flag.
+  void selectOnly(int index);
+  // Forgets the recorded selection, so the next frame records it afresh.
+  void rebaseEdits();
+  // Notes a recorded, undone or redone step for the recovery file.
+  void levelChanged();
 };

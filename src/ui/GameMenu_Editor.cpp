@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "Camera.h"
@@ -59,6 +60,9 @@ void GameMenu::toggleSO(int index) {
 
 void GameMenu::addSO(int index) {
   if (index < 0 || index >= static_cast<int>(levelLoader->modelList.size())) return;
+  commitEdits();
+  EditHistory::Step step;
+  step.selectBefore = hasPlayer() ? indexOf(levelLoader->players[0]) : -1;
   obj2load record = levelLoader->modelList[index];
   SceneObject* object = levelLoader->load(&record);
   if (!object) return;
@@ -70,6 +74,12 @@ void GameMenu::addSO(int index) {
   }
   object->setPosition(camera->getPosition(), false);
   toggleSO(static_cast<int>(levelLoader->allObjects.size()) - 1);
+  step.label = "add " + object->name;
+  step.added.push_back({object, selectedObject});
+  step.selectAfter = selectedObject;
+  history.record(step);
+  levelChanged();
+  rebaseEdits();
   if (object->isPushingSceneObject()) {
     gameLogic.init(camera, levelLoader->worldPushingObjects,
                    levelLoader->players.empty() ? nullptr : levelLoader->players[0]);
@@ -87,53 +97,23 @@ void GameMenu::delObj() {
   LevelLoader* l = levelLoader;
   const int count = static_cast<int>(l->allObjects.size());
   if (l->players.empty() || selectedObject < 0 || selectedObject >= count) return;
+  commitEdits();
   SceneObject* v = l->allObjects[selectedObject];
-  const bool pushing = v->isPushingSceneObject();
+  EditHistory::Step step;
+  step.label = "delete " + v->name;
+  step.selectBefore = selectedObject;
+  step.removed.push_back({v, selectedObject});
   // Collision holds models of the listed objects; drop them before the object goes.
   if (collisionsOn) clearCD();
-
-  l->allObjects.erase(l->allObjects.begin() + selectedObject);
-  l->transparentObjects.clear();
-  l->opaqueObjects.clear();
-  for (SceneObject* o : l->allObjects) {
-    if (o->texture && o->texture->transparent)
-      l->transparentObjects.push_back(o);
-    else
-      l->opaqueObjects.push_back(o);
-  }
-  if (pushing) {
-    l->worldPushingObjects.clear();
-    l->otherPushingObjects.clear();
-    for (PushingSceneObject* p : l->pushingObjects) {
-      if (p == v) continue;
-      if (p->isWorld)
-        l->worldPushingObjects.push_back(p);
-      else
-        l->otherPushingObjects.push_back(p);
-    }
-    eraseAll(l->pushingObjects, v);
-  }
-  // No list may keep the object: it is released here, not by the clean-up.
-  eraseAll(l->sceneObjects, v);
-  eraseAll(l->worldObjects, v);
-  eraseAll(l->nonWorldObjects, v);
-  eraseAll(l->players, v);
-  eraseAll(l->visibleOpaqueObjects, v);
-  eraseAll(l->visibleTransparentObjects, v);
-  eraseAll(l->fadedObjects, v);
-  if (l->currentObject == v) l->currentObject = nullptr;
-  if (controls->player == v) controls->ctrlModel(nullptr);
-
+  detachObject(v);
   toggleSO(selectedObject);
   if (l->allObjects.empty()) selectedObject = 0;
-  // The creature logic must not keep a deleted pusher or a deleted player.
-  if (pushing || gameLogic.player == v) {
-    gameLogic.init(camera, l->worldPushingObjects, l->players.empty() ? nullptr : l->players[0]);
-    gameLogic.setHumans(l->otherPushingObjects);
-  }
-  delete v;
-  if (collisionsOn) initCD();
-  recreateMenu(true);
+  step.selectAfter = l->allObjects.empty() ? -1 : selectedObject;
+  // The object is kept by the history, so an undo brings the very same one back.
+  history.record(step);
+  levelChanged();
+  objectSetChanged();
+  rebaseEdits();
 }
 
 void GameMenu::toggleTex(int index) {
@@ -142,7 +122,9 @@ void GameMenu::toggleTex(int index) {
       selectedObject >= static_cast<int>(l->allObjects.size()))
     return;
   if (index < 0 || index >= static_cast<int>(l->textures.size())) return;
+  commitEdits();
   l->allObjects[selectedObject]->texture = l->textures[index];
+  commitEdits();
 }
 
 void GameMenu::addTex(int index) {
@@ -185,9 +167,238 @@ void GameMenu::saveNewMap() {
     missions.pop_back();
     levelLoader->mapFile = previousMap;
   }
+  if (saved) {
+    // The work is safe in the new map: no recovery is left for either map.
+    MapRecovery::discard(previousMap);
+    MapRecovery::discard(mapPath);
+    recovery.saved(Platform::elapsedMs());
+  }
   if (!messageMenu) return;
   if (saved)
     messageMenu->addMessage("Map saved as " + mapPath);
   else
     messageMenu->addMessage("Map NOT saved: " + mapPath);
 }
+
+void GameMenu::saveMap() {
+  if (!levelLoader->save_map()) {
+    if (messageMenu) messageMenu->addMessage("Map NOT saved!");
+    return;
+  }
+  MapRecovery::discard(levelLoader->mapFile);
+  recovery.saved(Platform::elapsedMs());
+}
+
+void GameMenu::requestDeleteAll() {
+  const int now = Platform::elapsedMs();
+  if (deleteAllAskedMs < 0 || now - deleteAllAskedMs > kDeleteAllConfirmMs) {
+    deleteAllAskedMs = now;
+    if (messageMenu)
+      messageMenu->addMessage(
+          "Delete all: choose it again within 5 seconds to delete every object");
+    return;
+  }
+  deleteAllAskedMs = -1;
+  const bool any = !levelLoader->allObjects.empty();
+  deleteAll();
+  if (any && messageMenu) messageMenu->addMessage("All objects deleted (Ctrl+Z brings them back)");
+}
+
+void GameMenu::deleteAll() {
+  LevelLoader* l = levelLoader;
+  toggleSO(0);
+  if (l->allObjects.empty()) {
+    recreateMenu(true);
+    return;
+  }
+  commitEdits();
+  EditHistory::Step step;
+  step.label = "delete all";
+  step.selectBefore = hasPlayer() ? indexOf(l->players[0]) : -1;
+  if (collisionsOn) clearCD();
+  // Taken from the front, one by one, as deleting the first object again and again would.
+  while (!l->allObjects.empty()) {
+    SceneObject* o = l->allObjects[0];
+    step.removed.push_back({o, 0});
+    detachObject(o);
+  }
+  selectOnly(-1);
+  history.record(step);
+  levelChanged();
+  objectSetChanged();
+  rebaseEdits();
+}
+
+void GameMenu::undoEdit() {
+  commitEdits();
+  const EditHistory::Step* step = history.undo();
+  if (!step) {
+    if (messageMenu) messageMenu->addMessage("Nothing to undo");
+    return;
+  }
+  const std::string label = step->label;
+  applyStep(*step, false);
+  if (messageMenu) messageMenu->addMessage("Undone: " + label);
+}
+
+void GameMenu::redoEdit() {
+  commitEdits();
+  const EditHistory::Step* step = history.redo();
+  if (!step) {
+    if (messageMenu) messageMenu->addMessage("Nothing to redo");
+    return;
+  }
+  const std::string label = step->label;
+  applyStep(*step, true);
+  if (messageMenu) messageMenu->addMessage("Redone: " + label);
+}
+
+std::string GameMenu::undoLabel() const {
+  const EditHistory::Step* step = history.nextUndo();
+  return step ? step->label : "";
+}
+
+void GameMenu::commitEdits(const std::string& label) {
+  if (trackedObject && indexOf(trackedObject) >= 0) {
+    const EditHistory::State now = EditHistory::State::of(trackedObject);
+    if (now != trackedState) {
+      EditHistory::Step step;
+      step.label =
+          (label.empty() ? trackedState.changeName(now) : label) + " " + trackedObject->name;
+      step.changes.push_back({trackedObject, trackedState, now});
+      step.selectBefore = step.selectAfter = indexOf(trackedObject);
+      history.record(step);
+      trackedState = now;
+      levelChanged();
+    }
+  }
+  if (trackedObject != (hasPlayer() ? levelLoader->players[0] : nullptr)) rebaseEdits();
+}
+
+void GameMenu::editorFrame() {
+  if (!editingLevel || !levelLoaded) return;
+  // A held key or button is still changing the selection (one step when it ends); in
+  // a test walk or flight the selection is the insect and records when editing resumes.
+  const bool continuing =
+      controls && (controls->editHeld() || controls->getCtrlMode() != Controls::kEditor);
+  const SceneObject* selection = hasPlayer() ? levelLoader->players[0] : nullptr;
+  if (!continuing || trackedObject != selection) commitEdits();
+  const int now = Platform::elapsedMs();
+  if (recovery.due(now)) recovery.write(levelLoader->mapFile, levelLoader->mapText(), now, &log);
+}
+
+bool GameMenu::writeRecovery() {
+  if (!editingLevel || !levelLoaded) return false;
+  commitEdits();
+  if (!recovery.pending) return false;
+  return recovery.write(levelLoader->mapFile, levelLoader->mapText(), Platform::elapsedMs(), &log);
+}
+
+void GameMenu::findRecoveries() {
+  recoveryMarks.assign(mission->missions.size(), false);
+  for (size_t i = 0; i < mission->missions.size(); ++i)
+    recoveryMarks[i] = MapRecovery::newerThanMap(mission->missions[i].map);
+}
+
+int GameMenu::indexOf(const SceneObject* object) {
+  const std::vector<SceneObject*>& all = levelLoader->allObjects;
+  auto at = std::find(all.begin(), all.end(), object);
+  return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+}
+
+void GameMenu::refileObjects() {
+  LevelLoader* l = levelLoader;
+  // An object keeps the world or non-world list it was filed in; one coming back goes
+  // by its flag.
+  const std::set<SceneObject*> world(l->worldObjects.begin(), l->worldObjects.end());
+  const std::set<SceneObject*> nonWorld(l->nonWorldObjects.begin(), l->nonWorldObjects.end());
+  for (auto* list : {&l->sceneObjects, &l->transparentObjects, &l->opaqueObjects, &l->worldObjects,
+                     &l->nonWorldObjects})
+    list->clear();
+  l->pushingObjects.clear();
+  l->worldPushingObjects.clear();
+  l->otherPushingObjects.clear();
+  for (SceneObject* o : l->allObjects) {
+    if (o->isPushingSceneObject()) {
+      auto* p = static_cast<PushingSceneObject*>(o);
+      l->pushingObjects.push_back(p);
+      (p->isWorld ? l->worldPushingObjects : l->otherPushingObjects).push_back(p);
+    } else {
+      l->sceneObjects.push_back(o);
+    }
+    (o->texture && o->texture->transparent ? l->transparentObjects : l->opaqueObjects).push_back(o);
+    const bool inWorld = world.count(o) ? true : nonWorld.count(o) ? false : o->isWorld;
+    (inWorld ? l->worldObjects : l->nonWorldObjects).push_back(o);
+  }
+}
+
+void GameMenu::detachObject(SceneObject* v) {
+  LevelLoader* l = levelLoader;
+  eraseAll(l->allObjects, v);
+  refileObjects();
+  eraseAll(l->players, v);
+  eraseAll(l->visibleOpaqueObjects, v);
+  eraseAll(l->visibleTransparentObjects, v);
+  eraseAll(l->fadedObjects, v);
+  if (l->currentObject == v) l->currentObject = nullptr;
+  if (controls && controls->player == v) controls->ctrlModel(nullptr);
+  if (trackedObject == v) trackedObject = nullptr;
+}
+
+void GameMenu::applyStep(const EditHistory::Step& step, bool forward) {
+  LevelLoader* l = levelLoader;
+  if (collisionsOn) clearCD();
+  auto insert = [l](const EditHistory::Placement& p) {
+    const int at = std::clamp(p.index, 0, static_cast<int>(l->allObjects.size()));
+    l->allObjects.insert(l->allObjects.begin() + at, p.object);
+  };
+  if (forward) {
+    for (const EditHistory::Change& c : step.changes) c.after.applyTo(c.object);
+    for (const EditHistory::Placement& p : step.added) insert(p);
+    for (const EditHistory::Placement& p : step.removed) detachObject(p.object);
+  } else {
+    for (auto p = step.removed.rbegin(); p != step.removed.rend(); ++p) insert(*p);
+    for (auto p = step.added.rbegin(); p != step.added.rend(); ++p) detachObject(p->object);
+    for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c)
+      c->before.applyTo(c->object);
+  }
+  refileObjects();
+  l->visibleOpaqueObjects.clear();
+  l->visibleTransparentObjects.clear();
+  l->fadedObjects.clear();
+  selectOnly(forward ? step.selectAfter : step.selectBefore);
+  levelChanged();
+  objectSetChanged();
+  rebaseEdits();
+}
+
+void GameMenu::objectSetChanged() {
+  LevelLoader* l = levelLoader;
+  gameLogic.init(camera, l->worldPushingObjects, l->players.empty() ? nullptr : l->players[0]);
+  gameLogic.setHumans(l->otherPushingObjects);
+  if (collisionsOn) {
+    clearCD();
+    initCD();
+  }
+  recreateMenu(true);
+}
+
+void GameMenu::selectOnly(int index) {
+  LevelLoader* l = levelLoader;
+  for (SceneObject* o : l->allObjects) o->isPlayer = false;
+  l->players.clear();
+  if (index < 0 || l->allObjects.empty()) {
+    selectedObject = 0;
+    if (controls) controls->ctrlModel(nullptr);
+    return;
+  }
+  selectedObject = -1;
+  toggleSO(index);
+}
+
+void GameMenu::rebaseEdits() {
+  trackedObject = hasPlayer() ? levelLoader->players[0] : nullptr;
+  if (trackedObject) trackedState = EditHistory::State::of(trackedObject);
+}
+
+void GameMenu::levelChanged() { recovery.changed(); }

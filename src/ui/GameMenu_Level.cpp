@@ -15,6 +15,7 @@
 #include "Menu.h"
 #include "Mission.h"
 #include "MissionLogic.h"
+#include "Platform.h"
 #include "PushingSceneObject.h"
 #include "SceneObject.h"
 #include "Sound.h"
@@ -43,7 +44,7 @@ void GameMenu::loadLevel(std::string map, int lightSet) {
   if (!levelLoaded) {
     if (levelRunning) {
       if (!mapParsed) {
-        l->load_map(map, 0);
+        openMap(map);
         mapParsed = true;
       }
       objectsTotal = static_cast<int>(l->levelObjects.size());
@@ -69,6 +70,7 @@ void GameMenu::loadLevel(std::string map, int lightSet) {
   }
 
   if (levelLoaded) {
+    editorFrame();
     simulate();
     limitEye();
   }
@@ -134,6 +136,24 @@ void GameMenu::setUpLevel(int lightSet) {
     ml->sound->loadSound("Data/Sounds/status/dying_stereo_nnnn.wav", "die");
   }
   if (player) player->sound.setMaxGain(0.5f);
+  if (editingLevel && openedFromRecovery)
+    messageMenu->addMessage("Recovered unsaved work of this level: Save map keeps it");
+}
+
+void GameMenu::openMap(const std::string& map) {
+  LevelLoader* l = levelLoader;
+  history.clear();
+  trackedObject = nullptr;
+  deleteAllAskedMs = -1;
+  recovery.saved(Platform::elapsedMs());
+  // Work left unsaved by an earlier run is offered in the editor in place of the map;
+  // "Save map" still writes the map itself.
+  openedFromRecovery =
+      editingLevel && MapRecovery::newerThanMap(map) && l->load_map(MapRecovery::pathFor(map), 0);
+  if (openedFromRecovery)
+    l->mapFile = map;
+  else
+    l->load_map(map, 0);
 }
 
 void GameMenu::placeAtLevelStart() {
@@ -486,8 +506,9 @@ void GameMenu::drawEditorHUD() {
           Util_2Str(levelLoader->allObjects.size()),
       "Control Mode: " + Controls::modeName(controls->getCtrlMode()),
       "Object Position: " + xyz(p),
-      "Cam Position: " + xyz(c)};
-  const int ys[] = {60, 75, 90, 105, 135, 150, 165, 180, 195, 210, 225};
+      "Cam Position: " + xyz(c),
+      "Undo (Ctrl+Z): " + (undoLabel().empty() ? std::string("nothing") : undoLabel())};
+  const int ys[] = {60, 75, 90, 105, 135, 150, 165, 180, 195, 210, 225, 255};
   glColor3f(1.0f, 1.0f, 1.0f);
-  for (int i = 0; i < 11; ++i) editorTextMenu->renderBitmapString(60, ys[i], lines[i], false);
+  for (int i = 0; i < 12; ++i) editorTextMenu->renderBitmapString(60, ys[i], lines[i], false);
 }

@@ -83,6 +83,11 @@ void GameMenu::showStartScreen() {
     textMenu->renderBitmapString(x, static_cast<float>(h / 2 + 40 * i), items[i], false);
   }
   backgroundObject->render_glcmd(0);
+  if (messagesOn && messageMenu) {
+    messageMenu->removeMessage(3000);
+    colour(textColour);
+    messageMenu->showMessage();
+  }
   endScreen();
   camera->render();
 }
@@ -130,7 +135,10 @@ void GameMenu::showSavedGames() {
 }
 
 void GameMenu::showEditor() {
-  if (!screenInitialised) maxItem = static_cast<int>(mission->missions.size());
+  if (!screenInitialised) {
+    maxItem = static_cast<int>(mission->missions.size());
+    findRecoveries();
+  }
   handleListChoice(3);
   if (state != 3) return;
   drawList(static_cast<int>(mission->missions.size()), textMenu->returnBitmapWidth("MAIN MENU"), 3);
@@ -185,6 +193,8 @@ void GameMenu::drawList(int count, float referenceWidth, int screen) {
       text = mission->unlockedMissions[count - 1 - e].name;
     } else {
       text = mission->missions[e].name;
+      if (e < static_cast<int>(recoveryMarks.size()) && recoveryMarks[e])
+        text += "  (unsaved work)";
     }
     if (grey)
       glColor3f(0.4f, 0.4f, 0.4f);

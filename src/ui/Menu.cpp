@@ -155,6 +155,9 @@ void Menu::createMenu() {
   glutAddMenuEntry("", 0);
   glutAddMenuEntry("Save map", 2);
   glutAddMenuEntry("Save as new map", 3);
+  glutAddMenuEntry("", 0);
+  glutAddMenuEntry("Undo (Ctrl+Z)", 5);
+  glutAddMenuEntry("Redo (Ctrl+Y)", 6);
   glutAttachMenu(GLUT_RIGHT_BUTTON);
 }
 
@@ -179,19 +182,19 @@ void Menu::processMainMenu(int value) {
       if (!level->allObjects.empty()) gm->deleteRequested = true;
       break;
     case 2:
-      if (!level->save_map() && gm->messageMenu) gm->messageMenu->addMessage("Map NOT saved!");
+      gm->saveMap();
       break;
     case 3:
       gm->saveNewMap();
       break;
     case 4:
-      gm->toggleSO(0);
-      while (!gm->levelLoader->allObjects.empty()) {
-        size_t before = gm->levelLoader->allObjects.size();
-        gm->delObj();
-        if (gm->levelLoader->allObjects.size() >= before) break;  // nothing removed
-      }
-      gm->recreateMenu(true);
+      gm->requestDeleteAll();
+      break;
+    case 5:
+      gm->undoEdit();
+      break;
+    case 6:
+      gm->redoEdit();
       break;
     default:
       break;

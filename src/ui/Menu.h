@@ -64,7 +64,8 @@ class Menu {
   void createMenu();
   // Destroys the pop-up menu and its submenus and detaches the right button.
   void delMenu();
-  // Main pop-up menu: 1 delete selected, 2 save map, 3 save as new map, 4 delete all.
+  // Main pop-up menu: 1 delete selected, 2 save map, 3 save as new map, 4 delete all
+  // (asks first), 5 undo, 6 redo.
   static void processMainMenu(int value);
   // "Select an object" entry i.
   static void selectObj(int i);

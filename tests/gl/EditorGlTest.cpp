@@ -159,7 +159,9 @@ TEST_F(EditorGlTest, DeleteAllEmptiesTheLevelAndLeavesNothingSelected) {
   placePusher("b", false);
   place("c", D3Vector(3, 0, 0));
   Menu::gm = &gm;
-  Menu::processMainMenu(4);
+  Menu::processMainMenu(4);  // asks first
+  EXPECT_EQ(level().allObjects.size(), 3u);
+  Menu::processMainMenu(4);  // and deletes on the second choice
   EXPECT_TRUE(level().allObjects.empty());
   EXPECT_TRUE(level().sceneObjects.empty());
   EXPECT_TRUE(level().pushingObjects.empty());

@@ -447,7 +447,7 @@ TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
   EXPECT_TRUE(text.listsLoaded);
   EXPECT_EQ(gm.levelLoader->textureList.size(), 2u);
   EXPECT_EQ(gm.levelLoader->modelList.size(), 1u);
-  EXPECT_EQ(menuItems(text.mainMenu), 11);
+  EXPECT_EQ(menuItems(text.mainMenu), 14);  // with a separator, Undo and Redo at the end
   EXPECT_EQ(menuItems(text.selectObjMenu), 3);
   EXPECT_EQ(menuItems(text.selectTexMenu), static_cast<int>(gm.levelLoader->textures.size()));
   EXPECT_EQ(menuItems(text.addObjMenu), 1);
@@ -455,8 +455,10 @@ TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
   // Rebuilding keeps the lists already read.
   gm.recreateMenu(true);
   EXPECT_EQ(gm.levelLoader->textureList.size(), 2u);
-  EXPECT_EQ(menuItems(text.mainMenu), 11);
-  // "Delete all" empties the level and lists it empty.
+  EXPECT_EQ(menuItems(text.mainMenu), 14);
+  // "Delete all", chosen twice, empties the level and lists it empty.
+  Menu::processMainMenu(4);
+  EXPECT_FALSE(gm.levelLoader->allObjects.empty());
   Menu::processMainMenu(4);
   EXPECT_TRUE(gm.levelLoader->allObjects.empty());
   EXPECT_EQ(menuItems(text.selectObjMenu), 0);
