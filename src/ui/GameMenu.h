@@ -219,6 +219,8 @@ class GameMenu {
   std::string undoLabel() const;
   // Refreshes recoveryMarks from the mission list's maps.
   void findRecoveries();
+  // Reads the level's map, or in the editor its newer recovery file; clears the history.
+  void openMap(const std::string& map);
 
  private:
   // Saves all attributes and switches lighting off for a screen's drawing.
@@ -233,8 +235,6 @@ class GameMenu {
   void handleListChoice(int screen);
   // Deletes the level's scene objects once each and empties every object list.
   void releaseObjects();
-  // Reads the level's map, or in the editor its newer recovery file; clears the history.
-  void openMap(const std::string& map);
   // One-time level set-up after the last object was built.
   void setUpLevel(int lightSet);
   // Bullet-time budget, mission time, creatures, player and collisions of a frame.

@@ -206,15 +206,16 @@ void GameMenu::requestDeleteAll() {
 
 void GameMenu::deleteAll() {
   LevelLoader* l = levelLoader;
+  commitEdits();
+  EditHistory::Step step;
+  step.label = "delete all";
+  // An undo selects again what was selected before.
+  step.selectBefore = hasPlayer() ? indexOf(l->players[0]) : -1;
   toggleSO(0);
   if (l->allObjects.empty()) {
     recreateMenu(true);
     return;
   }
-  commitEdits();
-  EditHistory::Step step;
-  step.label = "delete all";
-  step.selectBefore = hasPlayer() ? indexOf(l->players[0]) : -1;
   if (collisionsOn) clearCD();
   // Taken from the front, one by one, as deleting the first object again and again would.
   while (!l->allObjects.empty()) {
