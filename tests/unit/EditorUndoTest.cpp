@@ -1,10 +1,14 @@
-// Undo and redo in the editor, headless: a level built by the loader, the real
-// controls in editor mode and the game menu's editing operations. Every operation
-// is undone and redone and the whole level compared field by field; a held key is
-// one step; "Delete all" asks first; another level starts with no history.
+// Undo, redo and the recovery file in the editor, headless: a level built by the
+// loader, the real controls in editor mode and the game menu's editing operations.
+// Every operation is undone and redone and the whole level compared field by field;
+// a held key is one step; "Delete all" asks first; another level starts with no
+// history. Unsaved work reaches the recovery file after the interval and on close,
+// never the map, and comes back when the level is opened again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -279,6 +283,121 @@ TEST_F(EditorUndoTest, AnotherLevelStartsWithNoHistory) {
   c.keyboard(Controls::kCtrlZ, 0, 0);
   EXPECT_EQ(describe(), fresh);
   EXPECT_EQ(gm.messageMenu->messages.back(), "Nothing to undo");
+}
+
+using EditorRecoveryTest = EditorUndoTest;
+
+const char* kRoom = "Data/Level/room.txt";
+const char* kRoomRecovery = "Data/Level/room.txt.recover";
+
+TEST_F(EditorRecoveryTest, UnsavedWorkIsWrittenAfterTheIntervalNeverOverTheMap) {
+  const std::string map = readFile(kRoom);
+  const int opened = Platform::elapsedMs();
+  select("table_1");
+  hold('d', 5);
+  while (Platform::elapsedMs() < opened + 29900) frame();
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+  while (Platform::elapsedMs() < opened + 30100) frame();
+  ASSERT_TRUE(fileExists(kRoomRecovery));
+  EXPECT_EQ(readFile(kRoomRecovery), level().mapText());
+  EXPECT_EQ(readFile(kRoom), map);
+  // With nothing changed since, it is not written again.
+  std::filesystem::remove(kRoomRecovery);
+  for (int i = 0; i < 1000; ++i) frame();
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+  // A level that was never changed gets none.
+  open(kRoom);
+  for (int i = 0; i < 1000; ++i) frame();
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+}
+
+TEST_F(EditorRecoveryTest, ClosingWritesTheWorkAtOnceAndSavingRemovesIt) {
+  const std::string map = readFile(kRoom);
+  EXPECT_FALSE(gm.writeRecovery());  // nothing to keep
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+  select("fan_2");
+  hold('R', 5);  // not even a frame after the key
+  c.keyboard('R', 0, 0);
+  Platform::advance(50);
+  c.idlefunc(0.05);
+  EXPECT_TRUE(gm.writeRecovery());
+  c.keyboardUp('R', 0, 0);
+  ASSERT_TRUE(fileExists(kRoomRecovery));
+  const std::string work = readFile(kRoomRecovery);
+  EXPECT_EQ(work, level().mapText());
+  EXPECT_NE(work, map);
+  Menu::processMainMenu(2);  // Save map
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+  EXPECT_EQ(readFile(kRoom), work);
+  EXPECT_EQ(readFile(std::string(kRoom) + ".bak"), map);
+  // Saved: closing now keeps nothing more.
+  EXPECT_FALSE(gm.writeRecovery());
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+}
+
+TEST_F(EditorRecoveryTest, SaveAsNewMapLeavesNoRecoveryBehind) {
+  mis m;
+  gm.mission->defaultMis(&m);
+  m.map = kRoom;
+  m.file = "Data/Mission/room.txt";
+  gm.mission->missions.push_back(m);
+  gm.missionIndex = 0;
+  select("table_1");
+  hold('w', 5);
+  ASSERT_TRUE(gm.writeRecovery());
+  gm.saveNewMap();
+  ASSERT_TRUE(fileExists("Data/Level/newmap_2.txt"));
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+  EXPECT_FALSE(gm.writeRecovery());
+}
+
+TEST_F(EditorRecoveryTest, ANewerRecoveryIsOfferedOnOpeningAndSaveMapAcceptsIt) {
+  const std::string map = readFile(kRoom);
+  select("human_3");
+  gm.delObj();
+  hold('d', 5);
+  ASSERT_TRUE(gm.writeRecovery());
+  const std::string work = readFile(kRoomRecovery);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(kRoom, now - std::chrono::seconds(5));
+  std::filesystem::last_write_time(kRoomRecovery, now);
+
+  // Played, the level is the map; opened in the editor, it is the recovered work.
+  gm.editingLevel = false;
+  open(kRoom);
+  EXPECT_FALSE(gm.openedFromRecovery);
+  EXPECT_EQ(level().allObjects.size(), 4u);
+  gm.editingLevel = true;
+  open(kRoom);
+  EXPECT_TRUE(gm.openedFromRecovery);
+  EXPECT_EQ(level().allObjects.size(), 3u);
+  EXPECT_EQ(level().mapFile, kRoom);
+  EXPECT_EQ(gm.history.undoCount(), 0u);
+  EXPECT_EQ(readFile(kRoom), map);
+  // Save map writes the recovered work over the map, which goes to its .bak (with
+  // the recovered player selected, as the level frame selects it).
+  select("insect_3");
+  gm.saveMap();
+  EXPECT_EQ(readFile(kRoom), work);
+  EXPECT_EQ(readFile(std::string(kRoom) + ".bak"), map);
+  EXPECT_FALSE(fileExists(kRoomRecovery));
+  open(kRoom);
+  EXPECT_FALSE(gm.openedFromRecovery);
+}
+
+TEST_F(EditorRecoveryTest, TheEditorListMarksLevelsWithUnsavedWork) {
+  for (const char* path : {"Data/Level/a.txt", "Data/Level/b.txt"}) {
+    mis m;
+    gm.mission->defaultMis(&m);
+    m.map = path;
+    gm.mission->missions.push_back(m);
+    writeFile(path, "");
+  }
+  writeFile("Data/Level/b.txt.recover", "");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time("Data/Level/b.txt", now - std::chrono::seconds(5));
+  gm.findRecoveries();
+  EXPECT_EQ(gm.recoveryMarks, (std::vector<bool>{false, true}));
 }
 
 }  // namespace
