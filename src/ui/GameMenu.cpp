@@ -71,12 +71,9 @@ void GameMenu::Init(Camera* cam, Controls* ctrl, Menu* text) {
   backgroundObject->isWorld = true;
   mission->load_mis();
   visibilityMode = 0;
-  // Editor work a crash or a kill left unsaved is announced on the start screen.
+  // Editor work a crash or a kill left unsaved is announced on the first start screen.
   findRecoveries();
-  for (size_t i = 0; i < recoveryMarks.size(); ++i)
-    if (recoveryMarks[i])
-      messageMenu->addMessage("Unsaved editor work found for " + mission->missions[i].name +
-                              " (see EDITOR)");
+  recoveryNoticePending = true;
 }
 
 void GameMenu::showGameMenu() {

@@ -114,6 +114,8 @@ class GameMenu {
   EditHistory::State trackedState;
   // Per mission: its map has a recovery file newer than the map (the editor list says so).
   std::vector<bool> recoveryMarks;
+  // The start screen has yet to say which levels have unsaved editor work.
+  bool recoveryNoticePending = false;
   // The level open in the editor was built from its recovery file.
   bool openedFromRecovery = false;
 

@@ -73,6 +73,13 @@ void GameMenu::showStartScreen() {
     D3Vector at(p.x, p.y - 0.45f, p.z - 1.0f);
     backgroundObject->init(backgroundModel, backgroundTexture, &at, 0.05f);
     screenInitialised = true;
+    if (recoveryNoticePending) {
+      recoveryNoticePending = false;
+      for (size_t i = 0; i < recoveryMarks.size(); ++i)
+        if (recoveryMarks[i])
+          messageMenu->addMessage("Unsaved editor work found for " + mission->missions[i].name +
+                                  " (see EDITOR)");
+    }
   }
   beginScreen();
   static const char* items[] = {"START GAME", "LOAD GAME", "EDITOR", "CREDITS", "QUIT"};
