@@ -252,6 +252,10 @@ Md2Model Cast::plug() {
 Md2Model Cast::bowl() {
   Mesh m;
   m.frustum(M4::S(1, 0.6f, 1), 0.55f, 1.0f, 12, L::kCeramic, L::kCeramic, true, false);
+  // Its inside, so that from above the bowl is seen holding the fruit (and holds the
+  // insect that lands in it) rather than the fruit floating over the table.
+  m.frustum(M4::T(0, 0.05f, 0) * M4::S(1, 0.55f, 1), 0.5f, 0.96f, 12, L::kCeramic, L::kCeramic,
+            true, false, true);
   const V3 fruit[5] = {{-0.35f, 0.55f, -0.2f},
                        {0.35f, 0.55f, -0.15f},
                        {0, 0.55f, 0.35f},
