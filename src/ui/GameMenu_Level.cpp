@@ -204,6 +204,7 @@ void GameMenu::drawLevel() {
   LevelLoader* l = levelLoader;
   MissionLogic* ml = mission->logic;
   D3Vector eye = camera->get3rdPersonPosition();
+  for (PushingSceneObject* c : l->otherPushingObjects) c->steppedThisFrame = false;
   effects->fx_draw_skyplane(&eye, scaledFrameTime);
   frustum.culling(editingLevel ? 1 : visibilityMode, controls->camDistance);
   if (effects->fadeOccluders) {
@@ -230,6 +231,11 @@ void GameMenu::drawLevel() {
   } else {
     light->draw();
     renderObjects(-1);
+  }
+  // Creatures culled from the picture still turn, chase and chirp where they are.
+  for (PushingSceneObject* c : l->otherPushingObjects) {
+    const double dt = timeStepOf(c);
+    if (!c->steppedThisFrame && dt != 0.0) c->advanceUndrawn(dt);
   }
   if (!editingLevel) drawCues();
   bool sick = ml && ml->sick;
