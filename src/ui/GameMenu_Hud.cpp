@@ -16,8 +16,10 @@
 
 namespace {
 // Where the HUD's words go: the blood number beside its bar (the bar ends at
-// x 220 and spans y 40 to 55), the other lines under the Zirpel Time bar.
-const float kBloodTextX = 228.0f, kBloodTextY = 52.0f;
+// x 220 and spans y 40 to 55), level with the bar's top so that it stays clear
+// of the first timed message (baseline 60); the other lines under the Zirpel
+// Time bar.
+const float kBloodTextX = 228.0f, kBloodTextY = 49.0f;
 const float kLinesX = 60.0f, kZirpelTimeY = 74.0f, kProgressY = 89.0f;
 // The Zirpel Time tint: a cool blue wash that leaves the picture readable.
 const float kTint[4] = {0.25f, 0.45f, 1.0f, 0.14f};

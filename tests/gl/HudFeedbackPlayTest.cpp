@@ -189,6 +189,45 @@ TEST_F(HudFeedbackPlay, AClickAtTheEndChoosesNothingForHalfASecond) {
   EXPECT_EQ(d.currentMission()->name, "Bedroom");
 }
 
+// White letter pixels (the HUD's text colour) in a box of the last frame, top-left origin.
+std::vector<bool> whiteLetters(int x0, int y0, int x1, int y1) {
+  int w = x1 - x0, h = y1 - y0;
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x0, Platform::windowHeight() - y1, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+  std::vector<bool> white;
+  for (size_t i = 0; i < px.size(); i += 3)
+    white.push_back(px[i] == 255 && px[i + 1] == 255 && px[i + 2] == 255);
+  return white;
+}
+int count(const std::vector<bool>& v) {
+  return static_cast<int>(std::count(v.begin(), v.end(), true));
+}
+
+TEST_F(HudFeedbackPlay, TheHudWritesBloodBesideItsBarAndTheGoalsBelow) {
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission("Living Room", &why)) << why;
+  d.frames(2);
+  // Beside the bar (it ends at x 220, rows 40 to 55), then the lines below it.
+  auto blood = whiteLetters(224, 36, 330, 52);
+  auto zirpel = whiteLetters(56, 62, 170, 77);
+  auto places = whiteLetters(56, 78, 170, 92);
+  EXPECT_GT(count(blood), 30);
+  EXPECT_GT(count(zirpel), 30);
+  EXPECT_GT(count(places), 30);
+  EXPECT_EQ(count(whiteLetters(224, 51, 330, 61)), 0) << "the blood text runs into the messages";
+  // The number follows the blood, the count follows the goal.
+  d.player()->blood = 12.0f;
+  d.missionLogic()->objectives.locationReached = {true, false};
+  d.frames(2);
+  EXPECT_NE(whiteLetters(224, 36, 330, 52), blood);
+  EXPECT_NE(whiteLetters(56, 78, 170, 92), places);
+  EXPECT_EQ(whiteLetters(56, 62, 170, 77), zirpel) << "no Zirpel Time was used";
+}
+
 TEST_F(HudFeedbackPlay, ZirpelTimeTintsTheViewWhileItRuns) {
   GameDriver d;
   d.start();
