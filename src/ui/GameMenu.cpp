@@ -204,8 +204,13 @@ void GameMenu::resetLevel() {
   loadProgress = 0.0f;
   selectedObject = 0;
   levelLoader->init(camera);
-  // The controls must not keep moving an object of the released level.
-  if (controls) controls->ctrlModel(nullptr);
+  // The controls must not keep moving an object of the released level, nor send the
+  // insect back to its start there.
+  if (controls) {
+    controls->ctrlModel(nullptr);
+    controls->clearStartPose();
+  }
+  if (camera) eyeLimiter.release(camera);
 }
 
 void GameMenu::releaseObjects() {
