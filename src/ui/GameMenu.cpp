@@ -28,7 +28,9 @@
 GameMenu::GameMenu()
     : messageMenu(new Menu(GLUT_BITMAP_HELVETICA_12, 12)),
       levelLoader(new LevelLoader()),
-      mission(new Mission()) {}
+      mission(new Mission()) {
+  log.name = "GameMenu";
+}
 
 GameMenu::~GameMenu() {
   // A level still open at exit is released too, so nothing outlives its owner.
