@@ -74,12 +74,16 @@ ALuint hurtBuffer(GameDriver& d) {
   if (!p || i < 0 || i >= static_cast<int>(p->sound.bufferIndices.size())) return 0;
   return Sound::soundBuffer[p->sound.bufferIndices[i]];
 }
-bool hurtPlaying(GameDriver& d) {
+// The squeak was started on the insect's own one-shot source: its buffer is on
+// it and it left the initial state. (Whether it still plays depends on the real
+// time the frames took, which a scripted clock does not govern.)
+bool hurtPlayed(GameDriver& d) {
   SceneObject* p = d.player();
   ALint buffer = 0, state = 0;
   alGetSourcei(p->sound.source, AL_BUFFER, &buffer);
   alGetSourcei(p->sound.source, AL_SOURCE_STATE, &state);
-  return hurtBuffer(d) != 0 && static_cast<ALuint>(buffer) == hurtBuffer(d) && state == AL_PLAYING;
+  return hurtBuffer(d) != 0 && static_cast<ALuint>(buffer) == hurtBuffer(d) &&
+         (state == AL_PLAYING || state == AL_STOPPED);
 }
 
 std::string where(GameDriver& d) {
@@ -108,14 +112,14 @@ TEST_F(HudFeedbackPlay, APlugsBoxFlashesAndSqueaksOncePerRepeatPeriod) {
   const float start = player->blood;
   d.frames(5);
   double calm = redness();
-  EXPECT_FALSE(hurtPlaying(d));
+  EXPECT_FALSE(hurtPlayed(d));
   // The repellent plug by the door: its box reaches within two units of the start.
   ASSERT_TRUE(
       d.walkTo(D3Vector(1.5f, 0.5f, 16.0f), 0.3f, 10, [&] { return player->blood < start; }))
       << "never lost blood " << where(d);
   // The frame that lost the first blood already shows the flash and plays the squeak.
   EXPECT_GT(redness(), calm + 40) << where(d);
-  EXPECT_TRUE(hurtPlaying(d)) << where(d);
+  EXPECT_TRUE(hurtPlayed(d)) << where(d);
   // Standing in the box drains on; the cue comes back only once per period.
   int onsets = 1;
   bool flashing = true;
@@ -175,7 +179,7 @@ TEST_F(HudFeedbackPlay, AClickAtTheEndChoosesNothingForHalfASecond) {
   d.player()->blood = 0.0f;
   d.frame();
   ASSERT_TRUE(d.menu().gameOverShown);
-  EXPECT_FALSE(hurtPlaying(d)) << "a fatal loss has the death sound, not the squeak";
+  EXPECT_FALSE(hurtPlayed(d)) << "a fatal loss has the death sound, not the squeak";
   d.mouseDown(0);
   d.frame();
   d.mouseUp(0);
