@@ -13,6 +13,7 @@
 #include "HurtFeedback.h"
 #include "Logic.h"
 #include "PerfCounter.h"
+#include "TargetCues.h"
 #include "ViewFrustum.h"
 
 class Camera;
@@ -86,6 +87,8 @@ class GameMenu {
   // Keeps the third-person eye in front of the level's walls.
   EyeLimiter eyeLimiter;
   bool collisionsOn = true;
+  // The insect's blob shadow and the markers over the mission's open targets.
+  TargetCues cues;
   // -1 no culling, 0 occlusion culling, 1 z culling.
   int visibilityMode = 0;
   bool displayListsOn = true;
@@ -222,6 +225,8 @@ class GameMenu {
   void limitEye();
   // Sky, culling, faded objects, reflections or plain drawing, post-processing.
   void drawLevel();
+  // The insect's shadow and the open targets' markers, over the real scene.
+  void drawCues();
   // One stencil-mirrored floor; only the first floor's pass advances time.
   void drawReflection(SceneObject* floor, float strength, bool advance);
   // Briefing, mission status, pause, HUD, help, editor lines, messages, deferred delete.

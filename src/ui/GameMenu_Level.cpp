@@ -6,6 +6,7 @@
 
 #include "Camera.h"
 #include "Controls.h"
+#include "CueLayout.h"
 #include "Effects.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
@@ -239,6 +240,7 @@ void GameMenu::drawLevel() {
     light->draw();
     renderObjects(-1);
   }
+  if (!editingLevel) drawCues();
   bool sick = ml && ml->sick;
   if (effects->motionBlur || sick) effects->fx_check_vf();
   if (effects->motionBlur) effects->fx_motionblur(0.9f);
@@ -251,6 +253,25 @@ void GameMenu::drawLevel() {
     ml->sick = false;
     ml->sicknessLevel = 1;
   }
+}
+
+void GameMenu::drawCues() {
+  MissionLogic* ml = mission->logic;
+  cues.advance(frameTime);
+  if (!cues.enabled) return;
+  // The ray needs the level's collision models, which exist only while collisions are on.
+  if (hasPlayer() && collisionsOn) {
+    CueLayout::Shadow s = CueLayout::shadowFor(collision, levelLoader->players[0]->getPosition());
+    if (s.visible) cues.drawShadow(s.centre, s.normal, s.radius, s.alpha);
+  }
+  if (!ml) return;
+  std::vector<CueLayout::Marker> markers =
+      CueLayout::openTargets(ml->objectives, levelLoader->allObjects);
+  if (markers.empty()) return;
+  D3Vector eye = camera->get3rdPersonPosition();
+  cues.beginMarkers();
+  for (const CueLayout::Marker& m : markers) cues.drawMarker(m.position, eye);
+  cues.endMarkers();
 }
 
 void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Debug.h"
+#include "LevelLoader.h"
 #include "Mission.h"
 #include "TestSupport.h"
 #include "TextFile.h"
@@ -153,4 +154,15 @@ TEST(UtilSplit, PiecesOfLongAndEmptyLines) {
     EXPECT_EQ(parts.front(), c.first);
     EXPECT_EQ(parts.back(), c.last);
   }
+}
+
+// A map line the reader cannot use is reported with its file and line number.
+TEST(MapHostile, AnUnusableLineIsReportedWithItsPlace) {
+  ScratchDir dir;
+  writeFile("Data/Level/a.txt", "START\nMODEL=Data/Models/a.md2\nPOSITON=1,2,3\nEND\n");
+  LevelLoader l;
+  testing::internal::CaptureStdout();
+  l.load_map("Data/Level/a.txt", 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Data/Level/a.txt:3: POSITON=1,2,3"), std::string::npos) << out;
 }
