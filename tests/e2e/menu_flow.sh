@@ -78,7 +78,7 @@ zt_wait 10 start_screen || zt_fail "credits did not return"
 zt_key Return
 zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list not shown"
 zt_key Return
-zt_wait 60 shot_has 560 20 40 105 153 0 0 || zt_fail "the level never reached its briefing"
+zt_wait 60 shot_has 560 20 40 105 255 204 51 || zt_fail "the level never reached its briefing"
 zt_key Return
 sleep 1
 zt_running || zt_fail "the game ended while playing"
@@ -87,7 +87,7 @@ sleep 1
 zt_shot play2.png
 zt_running || zt_fail "the game ended while playing"
 # The briefing's title is gone once play runs.
-has_colour play2.png 560 20 40 105 153 0 0 && zt_fail "the briefing stayed up"
+has_colour play2.png 560 20 40 105 255 204 51 && zt_fail "the briefing stayed up"
 
 # F2 shows the frame rate: white text ending 60 pixels from the right, 60 from the top.
 white_in_fps_corner() {
