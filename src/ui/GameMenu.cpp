@@ -180,6 +180,27 @@ void GameMenu::resetLevel() {
   if (controls) controls->ctrlModel(nullptr);
 }
 
+void GameMenu::startLevel(int index) {
+  if (levelRunning || levelLoaded || mapParsed) {
+    std::cout << "Garbage Collector at work ;-)" << std::endl;
+    GMGC();
+    resetLevel();
+  }
+  missionIndex = index;
+  // The pose the start screen gives the camera; a restart must not inherit the
+  // angle the insect died at.
+  if (camera) {
+    camera->resetCamera(D3Vector(0, 0, 0), D3Vector(0, 0, -1), D3Vector(0, 1, 0));
+    camera->setRotation(D3Vector(0, 0, 0));
+  }
+  setMenuItem(6);
+}
+
+std::string GameMenu::lossReason() {
+  MissionLogic* ml = mission ? mission->logic : nullptr;
+  return ml ? MissionLogic::lossReason(ml->lossCause) : std::string();
+}
+
 void GameMenu::releaseObjects() {
   if (!levelLoader) return;
   LevelLoader* l = levelLoader;
