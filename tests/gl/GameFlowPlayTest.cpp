@@ -170,6 +170,58 @@ TEST_F(GameFlow, HelpOpensAndClosesOverThePause) {
   EXPECT_EQ(d->ctrlMode(), Controls::kWalk);
 }
 
+// What a level start leaves behind once its briefing is dismissed.
+struct StartPose {
+  D3Vector position, rotation, view;
+  int mode;
+  float fov, camDistance, blood;
+  double bulletTimeUsed;
+};
+
+StartPose poseOf(GameDriver& g) {
+  return {g.camera().position, g.camera().getRotation(), g.camera().getViewVector(),
+          g.ctrlMode(),        g.controls().fov,         g.controls().camDistance,
+          g.player()->blood,   g.menu().bulletTimeUsed};
+}
+
+void expectNear(D3Vector a, D3Vector b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
+}
+
+TEST_F(GameFlow, RestartSetsTheLevelUpAsItsFirstStartDid) {
+  // The mission list is read at start-up: a game started after the unlock.
+  delete d;
+  unlockAll();
+  d = new GameDriver();
+  d->start();
+  std::string why;
+  ASSERT_TRUE(d->startMission("Tiled Hall", &why)) << why;
+  const StartPose first = poseOf(*d);
+  // Die looking down and to the side, after some Zirpel Time, in flight.
+  d->turnBy(40, -35);
+  d->tap(' ');
+  d->tap('b');
+  d->run(1.0);
+  d->tap('b');
+  ASSERT_TRUE(
+      d->flyTo(D3Vector(-2, 1.5f, -5), 0.0f, 15, [&] { return d->menu().missionStatus != -1; }));
+  ASSERT_EQ(d->menu().missionStatus, 0);
+  d->frame();
+  d->chooseItem(1);  // RESTART
+  ASSERT_TRUE(d->beginLevel(&why)) << why;
+  const StartPose again = poseOf(*d);
+  expectNear(again.position, first.position, "position");
+  expectNear(again.rotation, first.rotation, "rotation");
+  expectNear(again.view, first.view, "view");
+  EXPECT_EQ(again.mode, first.mode);
+  EXPECT_FLOAT_EQ(again.fov, first.fov);
+  EXPECT_FLOAT_EQ(again.camDistance, first.camDistance);
+  EXPECT_FLOAT_EQ(again.blood, first.blood);
+  EXPECT_DOUBLE_EQ(again.bulletTimeUsed, first.bulletTimeUsed);
+}
+
 // Screens from which the Delete key must lead back to the start screen.
 struct DeleteCase {
   const char* name;
