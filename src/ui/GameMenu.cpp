@@ -175,6 +175,8 @@ void GameMenu::resetLevel() {
   levelRunning = false;
   loadProgress = 0.0f;
   selectedObject = 0;
+  // Help belongs to the level it was opened in; it must not cover the next one.
+  helpShown = false;
   levelLoader->init(camera);
   // The controls must not keep moving an object of the released level.
   if (controls) controls->ctrlModel(nullptr);

@@ -296,7 +296,7 @@ TEST_F(GameFlow, DeleteReturnsToTheStartScreenFromEveryScreen) {
     EXPECT_FALSE(d->menu().editingLevel);
     EXPECT_FALSE(d->controls().paused);
     EXPECT_EQ(d->ctrlMode(), Controls::kMenu);
-    d->menu().helpShown = false;
+    EXPECT_FALSE(d->menu().helpShown) << "help carried over to the start screen";
     expectStartScreenAnswers();
     // Back to the start screen for the next case.
     d->tap(127);
