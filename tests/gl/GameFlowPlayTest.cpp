@@ -155,10 +155,16 @@ TEST_F(GameFlow, ABriefingStaysUntilConfirmed) {
 TEST_F(GameFlow, HelpOpensAndClosesOverThePause) {
   play();
   d->tap('p');
+  const int without = whiteOnBaseline(*d, 95);
   d->tapSpecial(kF1);
   d->frame();
   EXPECT_TRUE(d->menu().helpShown);
   EXPECT_TRUE(d->controls().paused);
+  // The lines are drawn in white over the darkened level, with the light on or off.
+  EXPECT_GT(whiteOnBaseline(*d, 95), without + 100);
+  d->tap('3');
+  EXPECT_GT(whiteOnBaseline(*d, 95), without + 100) << "with lighting switched";
+  d->tap('3');
   d->tapSpecial(kF1);
   d->frame();
   EXPECT_FALSE(d->menu().helpShown);
