@@ -361,3 +361,41 @@ void CollisionDetection::checkIntersection(D3Vector* origin, D3Vector* direction
         worldModels[i]->rayCollision(viewRayOrigin, viewRayDirection, false, 0, length);
   }
 }
+
+float CollisionDetection::clearDistance(D3Vector origin, D3Vector direction, float length,
+                                        float margin, float radius) {
+  if (!(length > 0) || worldModels.empty()) return length;
+  float o[3], d[3];
+  toFloats(origin, o);
+  toFloats(direction, d);
+  // The nearest surface over the whole way plus the margin, so that a wall just
+  // beyond the far end still keeps the viewer its margin away.
+  float reach = length + margin;
+  float nearest = reach;
+  for (CollisionModel3D* m : worldModels) {
+    if (!m->rayCollision(o, d, true, 0, nearest)) continue;
+    float q[3];
+    m->getCollisionPoint(q, false);
+    D3Vector hit = fromFloats(q) - origin;
+    nearest = std::min(nearest, hit.length());
+  }
+  float t = std::min(length, nearest - margin);
+  // A surface that the line grazes at a slant can still come closer to the viewer
+  // than the margin: step in until the sphere round it is free.
+  const float step = std::max(radius * 0.5f, 0.01f);
+  while (t > 0) {
+    D3Vector at = origin + direction * t;
+    float c[3];
+    toFloats(at, c);
+    bool touches = false;
+    for (CollisionModel3D* m : worldModels) {
+      if (m->sphereCollision(c, radius)) {
+        touches = true;
+        break;
+      }
+    }
+    if (!touches) break;
+    t -= step;
+  }
+  return std::max(t, 0.0f);
+}

@@ -73,6 +73,12 @@ class CollisionDetection {
   // Marks the world objects that the segment origin + t * direction, t in [0, length],
   // crosses (occludesCamera).
   void checkIntersection(D3Vector* origin, D3Vector* direction, float length);
+  // How far from `origin` along the unit `direction`, at most `length`, a viewer can
+  // sit clear of the world models: `margin` short of the nearest surface the segment
+  // meets, and with a sphere of `radius` round it touching none. 0 when nothing is
+  // clear; `length` itself when nothing is in the way (or it is not positive).
+  float clearDistance(D3Vector origin, D3Vector direction, float length, float margin,
+                      float radius);
 
  private:
   // A kit model of one frame of the object's model at the object's scale, or null.

@@ -178,8 +178,13 @@ void GameMenu::resetLevel() {
   // Help belongs to the level it was opened in; it must not cover the next one.
   helpShown = false;
   levelLoader->init(camera);
-  // The controls must not keep moving an object of the released level.
-  if (controls) controls->ctrlModel(nullptr);
+  // The controls must not keep moving an object of the released level, nor send the
+  // insect back to its start there.
+  if (controls) {
+    controls->ctrlModel(nullptr);
+    controls->clearStartPose();
+  }
+  if (camera) eyeLimiter.release(camera);
 }
 
 void GameMenu::startLevel(int index) {

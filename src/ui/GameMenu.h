@@ -9,6 +9,7 @@
 #include "CollisionDetection.h"
 #include "D3Vector.h"
 #include "Debug.h"
+#include "EyeLimiter.h"
 #include "Logic.h"
 #include "PerfCounter.h"
 #include "ViewFrustum.h"
@@ -76,6 +77,8 @@ class GameMenu {
   int listWindow = 2;
   int selectedObject = 0;
   CollisionDetection collision;
+  // Keeps the third-person eye in front of the level's walls.
+  EyeLimiter eyeLimiter;
   bool collisionsOn = true;
   // -1 no culling, 0 occlusion culling, 1 z culling.
   int visibilityMode = 0;
@@ -198,6 +201,10 @@ class GameMenu {
   void setUpLevel(int lightSet);
   // Bullet-time budget, mission time, creatures, player and collisions of a frame.
   void simulate();
+  // The camera level and behind the insect at its start, recorded for g.
+  void placeAtLevelStart();
+  // This frame's eye distance: in front of any wall between the insect and the eye.
+  void limitEye();
   // Sky, culling, faded objects, reflections or plain drawing, post-processing.
   void drawLevel();
   // One stencil-mirrored floor; only the first floor's pass advances time.

@@ -67,7 +67,10 @@ void GameMenu::loadLevel(std::string map, int lightSet) {
     if (!levelLoaded) showLoadScreen();
   }
 
-  if (levelLoaded) simulate();
+  if (levelLoaded) {
+    simulate();
+    limitEye();
+  }
   camera->render();
   if (!levelLoaded) return;
   drawLevel();
@@ -107,6 +110,7 @@ void GameMenu::setUpLevel(int lightSet) {
     hurryShown = false;
   }
   if (collisionsOn) initCD();
+  placeAtLevelStart();
   frustum.init(camera, l);
   delete light;
   light = new Light();
@@ -129,6 +133,31 @@ void GameMenu::setUpLevel(int lightSet) {
     ml->sound->loadSound("Data/Sounds/status/dying_stereo_nnnn.wav", "die");
   }
   if (player) player->sound.setMaxGain(0.5f);
+}
+
+void GameMenu::placeAtLevelStart() {
+  SceneObject* player = hasPlayer() ? levelLoader->players[0] : nullptr;
+  // Whatever angle the last level or screen left behind, play starts looking level
+  // the way the insect faces, with the eye straight behind it.
+  D3Vector start = player ? player->getPosition() : camera->getPosition();
+  float yaw = player ? static_cast<float>(player->angles[1]) : 0.0f;
+  controls->setStartPose(start, yaw);
+  controls->placeCamera(start, yaw);
+  if (player) {
+    player->angles[0] = 0;
+    player->angles[1] = camera->getRotation().y;
+    player->angles[2] = 0;
+  }
+  eyeLimiter.reset();
+}
+
+void GameMenu::limitEye() {
+  // The editor's camera flies freely round the selection.
+  if (controls->getCtrlMode() == Controls::kEditor) {
+    eyeLimiter.release(camera);
+    return;
+  }
+  eyeLimiter.update(camera, &collision, frameTime);
 }
 
 void GameMenu::simulate() {
@@ -178,7 +207,9 @@ void GameMenu::drawLevel() {
   frustum.culling(editingLevel ? 1 : visibilityMode, controls->camDistance);
   if (effects->fadeOccluders) {
     D3Vector view = camera->getViewVector();
-    collision.checkIntersection(&eye, &view, controls->camDistance);
+    // From the eye as far as the insect: with the eye pulled in, the rest of the
+    // camera distance would reach past the insect and fade what lies in front of it.
+    collision.checkIntersection(&eye, &view, camera->eyeDistance());
     for (auto* list : {&l->visibleOpaqueObjects, &l->visibleTransparentObjects}) {
       for (SceneObject* o : *list) {
         if (o->occludesCamera && !o->isPlayer) l->fadedObjects.push_back(o);

@@ -533,8 +533,9 @@ TEST(ContentModels, ModelsHaveTheirDesignedSizes) {
   };
   const Case cases[] = {
       {"Data/Models/Human/human.md2", {0, 8.0f, 0}, 0.5f, 0},
-      {"Data/Models/Room/room_a.md2", {33.2f, 13, 29.2f}, 0.2f, 0},
-      {"Data/Models/Room/room_b.md2", {25.2f, 13, 37.2f}, 0.2f, 0},
+      {"Data/Models/Room/room_a.md2", {33.2f, 13.6f, 29.2f}, 0.2f, 0},
+      {"Data/Models/Room/room_b.md2", {25.2f, 13.6f, 37.2f}, 0.2f, 0},
+      {"Data/Models/Room/hall.md2", {13.2f, 13.9f, 7.6f}, 0.2f, -0.3f},
       {"Data/Models/Static/bg.md2", {24, 18, 0}, 0.2f, -0.5f},
   };
   for (const Case& c : cases) {
