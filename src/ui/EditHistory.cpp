@@ -134,6 +134,7 @@ void EditHistory::unhold(SceneObject* object) {
 
 bool EditHistory::referenced(const SceneObject* object) const {
   for (const Step& s : steps) {
+    if (s.playerBefore == object || s.playerAfter == object) return true;
     for (const Change& c : s.changes)
       if (c.object == object) return true;
     for (const Placement& p : s.added)

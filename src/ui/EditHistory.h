@@ -57,6 +57,9 @@ class EditHistory {
     // The selection before and after the step (index in the object list, -1 none).
     int selectBefore = -1;
     int selectAfter = -1;
+    // The map's own player (saved as ISPLAYER) before and after the step.
+    SceneObject* playerBefore = nullptr;
+    SceneObject* playerAfter = nullptr;
   };
 
   static constexpr size_t kDefaultMaxSteps = 1000;

@@ -1,6 +1,7 @@
 // GameMenu core: construction and start-up wiring, the frame dispatch, menu
 // navigation, state changes and the clean-up that releases a level.
-// Screens live in GameMenu_Screens.cpp, the level frame in GameMenu_Level.cpp.
+// Screens live in GameMenu_Screens.cpp, the level frame in GameMenu_Level.cpp,
+// the HUD and the hurt and Zirpel Time feedback in GameMenu_Hud.cpp.
 #include "GameMenu.h"
 
 #include <GL/freeglut.h>
@@ -118,18 +119,41 @@ void GameMenu::showGameMenu() {
 }
 
 void GameMenu::goUp() {
-  selectedItem -= 1;
-  if (selectedItem < 0) selectedItem = maxItem;
+  if (inputBlocked()) return;
+  // Steps over items that cannot be chosen; gives up after one round.
+  for (int step = 0; step <= maxItem - minItem; ++step) {
+    selectedItem -= 1;
+    if (selectedItem < minItem) selectedItem = maxItem;
+    if (isSelectable(selectedItem)) return;
+  }
 }
 
 void GameMenu::goDown() {
-  selectedItem += 1;
-  if (selectedItem > maxItem) selectedItem = 0;
+  if (inputBlocked()) return;
+  for (int step = 0; step <= maxItem - minItem; ++step) {
+    selectedItem += 1;
+    if (selectedItem > maxItem) selectedItem = minItem;
+    if (isSelectable(selectedItem)) return;
+  }
 }
+
+bool GameMenu::isSelectable(int item) const {
+  if (item < minItem || item > maxItem) return false;
+  // The new-game list greys its locked missions: the selection passes them by.
+  if (state == 1 && listMode && item >= 1 && mission &&
+      item <= static_cast<int>(mission->menuMissions.size()))
+    return mission->menuMissions[item - 1].unlocked;
+  return true;
+}
+
+void GameMenu::blockInput(int ms) { inputBlockedUntilMs = Platform::elapsedMs() + ms; }
+
+bool GameMenu::inputBlocked() const { return Platform::elapsedMs() < inputBlockedUntilMs; }
 
 void GameMenu::enterMenuItem() {
   // A confirmation while a level loads would abort it (a double click on a mission).
   if (state == 6 && !levelLoaded) return;
+  if (inputBlocked()) return;
   enterPressed = true;
 }
 
@@ -150,6 +174,8 @@ void GameMenu::changeMenuItem() {
     resetLevel();
   }
   selectedItem = 1;
+  minItem = 0;
+  inputBlockedUntilMs = 0;
   screenInitialised = false;
   enterPressed = false;
   listMode = false;
@@ -166,6 +192,8 @@ void GameMenu::setMenuItem(int newState) {
     editingLevel = false;
   }
   selectedItem = 1;
+  minItem = 0;
+  inputBlockedUntilMs = 0;
   screenInitialised = false;
   enterPressed = false;
   listMode = false;
@@ -180,6 +208,8 @@ void GameMenu::resetLevel() {
   levelRunning = false;
   loadProgress = 0.0f;
   selectedObject = 0;
+  // Help belongs to the level it was opened in; it must not cover the next one.
+  helpShown = false;
   levelLoader->init(camera);
   // The controls must not keep moving an object of the released level, nor send the
   // insect back to its start there.
@@ -188,6 +218,27 @@ void GameMenu::resetLevel() {
     controls->clearStartPose();
   }
   if (camera) eyeLimiter.release(camera);
+}
+
+void GameMenu::startLevel(int index) {
+  if (levelRunning || levelLoaded || mapParsed) {
+    std::cout << "Garbage Collector at work ;-)" << std::endl;
+    GMGC();
+    resetLevel();
+  }
+  missionIndex = index;
+  // The pose the start screen gives the camera; a restart must not inherit the
+  // angle the insect died at.
+  if (camera) {
+    camera->resetCamera(D3Vector(0, 0, 0), D3Vector(0, 0, -1), D3Vector(0, 1, 0));
+    camera->setRotation(D3Vector(0, 0, 0));
+  }
+  setMenuItem(6);
+}
+
+std::string GameMenu::lossReason() {
+  MissionLogic* ml = mission ? mission->logic : nullptr;
+  return ml ? MissionLogic::lossReason(ml->lossCause) : std::string();
 }
 
 void GameMenu::releaseObjects() {

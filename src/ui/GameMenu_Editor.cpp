@@ -63,6 +63,7 @@ void GameMenu::addSO(int index) {
   commitEdits();
   EditHistory::Step step;
   step.selectBefore = hasPlayer() ? indexOf(levelLoader->players[0]) : -1;
+  step.playerBefore = levelLoader->mapPlayer;
   obj2load record = levelLoader->modelList[index];
   SceneObject* object = levelLoader->load(&record);
   if (!object) return;
@@ -77,6 +78,7 @@ void GameMenu::addSO(int index) {
   step.label = "add " + object->name;
   step.added.push_back({object, selectedObject});
   step.selectAfter = selectedObject;
+  step.playerAfter = levelLoader->mapPlayer;
   history.record(step);
   levelChanged();
   rebaseEdits();
@@ -103,12 +105,14 @@ void GameMenu::delObj() {
   step.label = "delete " + v->name;
   step.selectBefore = selectedObject;
   step.removed.push_back({v, selectedObject});
+  step.playerBefore = l->mapPlayer;
   // Collision holds models of the listed objects; drop them before the object goes.
   if (collisionsOn) clearCD();
   detachObject(v);
   toggleSO(selectedObject);
   if (l->allObjects.empty()) selectedObject = 0;
   step.selectAfter = l->allObjects.empty() ? -1 : selectedObject;
+  step.playerAfter = l->mapPlayer;
   // The object is kept by the history, so an undo brings the very same one back.
   history.record(step);
   levelChanged();
@@ -211,6 +215,7 @@ void GameMenu::deleteAll() {
   step.label = "delete all";
   // An undo selects again what was selected before.
   step.selectBefore = hasPlayer() ? indexOf(l->players[0]) : -1;
+  step.playerBefore = l->mapPlayer;
   toggleSO(0);
   if (l->allObjects.empty()) {
     recreateMenu(true);
@@ -268,6 +273,7 @@ void GameMenu::commitEdits(const std::string& label) {
           (label.empty() ? trackedState.changeName(now) : label) + " " + trackedObject->name;
       step.changes.push_back({trackedObject, trackedState, now});
       step.selectBefore = step.selectAfter = indexOf(trackedObject);
+      step.playerBefore = step.playerAfter = levelLoader->mapPlayer;
       history.record(step);
       trackedState = now;
       levelChanged();
@@ -342,6 +348,7 @@ void GameMenu::detachObject(SceneObject* v) {
   eraseAll(l->visibleTransparentObjects, v);
   eraseAll(l->fadedObjects, v);
   if (l->currentObject == v) l->currentObject = nullptr;
+  if (l->mapPlayer == v) l->mapPlayer = nullptr;
   if (controls && controls->player == v) controls->ctrlModel(nullptr);
   if (trackedObject == v) trackedObject = nullptr;
 }
@@ -364,6 +371,7 @@ void GameMenu::applyStep(const EditHistory::Step& step, bool forward) {
       c->before.applyTo(c->object);
   }
   refileObjects();
+  l->mapPlayer = forward ? step.playerAfter : step.playerBefore;
   l->visibleOpaqueObjects.clear();
   l->visibleTransparentObjects.clear();
   l->fadedObjects.clear();
