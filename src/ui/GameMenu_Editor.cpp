@@ -349,6 +349,8 @@ void GameMenu::detachObject(SceneObject* v) {
   eraseAll(l->fadedObjects, v);
   if (l->currentObject == v) l->currentObject = nullptr;
   if (l->mapPlayer == v) l->mapPlayer = nullptr;
+  // Out of the level it is silent, as a deleted object is.
+  v->sound.stopPlaying();
   if (controls && controls->player == v) controls->ctrlModel(nullptr);
   if (trackedObject == v) trackedObject = nullptr;
 }
