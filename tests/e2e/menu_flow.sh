@@ -127,14 +127,14 @@ zt_wait 20 start_screen || zt_fail "Delete did not return to the start screen"
 zt_key Return
 zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list not shown again"
 zt_key Return
-zt_wait 60 shot_has 560 20 40 105 153 0 0 || zt_fail "the level never reached its briefing again"
+zt_wait 60 shot_has 560 20 40 105 255 204 51 || zt_fail "the level never reached its briefing again"
 zt_key Return
-briefing_gone() { zt_shot b.png && ! has_colour b.png 560 20 40 105 153 0 0; }
+briefing_gone() { zt_shot b.png && ! has_colour b.png 560 20 40 105 255 204 51; }
 zt_wait 10 briefing_gone || zt_fail "the briefing stayed up the second time"
 zt_key p
-zt_wait 10 shot_has 400 15 120 "$(row_top 1)" 153 0 0 || zt_fail "no pause screen with CONTINUE highlighted"
+zt_wait 10 shot_has 400 15 120 "$(row_top 1)" 255 204 51 || zt_fail "no pause screen with CONTINUE highlighted"
 zt_key Up
-zt_wait 10 shot_has 400 15 120 "$(row_top 2)" 153 0 0 || zt_fail "Up did not select MAIN MENU on the pause screen"
+zt_wait 10 shot_has 400 15 120 "$(row_top 2)" 255 204 51 || zt_fail "Up did not select MAIN MENU on the pause screen"
 clean_ups=$(grep -c "Garbage Collector at work" stdout.log || true)
 more_clean_ups() { [[ $(grep -c "Garbage Collector at work" stdout.log) -gt $clean_ups ]]; }
 xdotool mousemove --window "$ZT_WIN" 320 240 click 1
