@@ -49,7 +49,8 @@ zt_start
 zt_wait 20 zt_shows_colour 300x15+170+226 153 0 0 || zt_fail "no start screen"
 zt_wait_still 20 || zt_fail "the start screen never settled"
 zt_shot start.png
-zt_key Down Down Return # EDITOR
+zt_menu_keys Down Down || zt_fail "the start screen did not follow Down"
+zt_key Return # EDITOR
 zt_wait 20 zt_shows_colour 400x15+120+226 153 0 0 || zt_fail "no editor list"
 zt_key Return # the first mission
 zt_wait 60 zt_differs_from start.png || zt_fail "the editor did not open the level"
@@ -91,9 +92,11 @@ cp "$map" saved.txt
 zt_key Delete
 zt_wait 10 zt_stdout_has "Garbage Collector at work ;-)" || zt_fail "Delete did not release the level"
 zt_wait 10 zt_same_as start.png || zt_fail "not back on the start screen"
-zt_key Down Down Return
+zt_menu_keys Down Down || zt_fail "the start screen did not follow Down"
+zt_key Return
 zt_wait 20 zt_shows_colour 400x15+120+226 153 0 0 || zt_fail "no editor list the second time"
-zt_key Up Up Return # MAIN MENU, then around to the last mission
+zt_menu_keys Up Up || zt_fail "the editor list did not follow Up"
+zt_key Return # MAIN MENU, then around to the last mission
 zt_wait 60 zt_differs_from start.png || zt_fail "the new mission did not open"
 # The editor's lines at the top left settle once the level is built (the new
 # player may be a spinning fan, so the whole picture never stands still).

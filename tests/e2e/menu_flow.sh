@@ -2,7 +2,9 @@
 # The menus on the real binary: the start screen with START GAME highlighted,
 # the campaign list (locked missions greyed), MAIN MENU back, the credits and
 # back, a mission through its briefing into play, and QUIT ending with code 0.
-source "$(dirname "$0")/../support/e2e_lib.sh" "$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../support/e2e_lib.sh" "$1"
+source "$here/../support/e2e_picture.sh"
 
 # colours_in FILE W H X Y: the colour histogram of a window region (top-left origin).
 colours_in() { convert "$1" -crop "$2x$3+$4+$5" +repage -format %c histogram:info:-; }
@@ -59,7 +61,8 @@ zt_wait 10 zt_stdout_has "Garbage Collector at work ;-)" || zt_fail "MAIN MENU d
 zt_wait 10 start_screen || zt_fail "not back on the start screen"
 
 # CREDITS (item 4) and back: MAIN MENU highlighted on the credits' third row.
-zt_key Down Down Down Return
+zt_menu_keys Down Down Down || zt_fail "the start screen did not follow Down"
+zt_key Return
 credits() {
   zt_shot shot.png && has_colour shot.png 400 15 120 "$(row_top 2)" 153 0 0 &&
     has_colour shot.png 400 15 120 "$(row_top 0)" 0 0 0 &&
@@ -98,7 +101,8 @@ zt_key F2
 # Delete returns to the start screen; QUIT (item 5) ends the game with code 0.
 zt_key Delete
 zt_wait 20 start_screen || zt_fail "Delete did not return to the start screen"
-zt_key Down Down Down Down Return
+zt_menu_keys Down Down Down Down || zt_fail "the start screen did not follow Down"
+zt_key Return
 zt_wait_exit 10
 [[ "$ZT_RC" -eq 0 ]] || zt_fail "QUIT ended the game with exit code $ZT_RC"
 echo "menu flow ok"

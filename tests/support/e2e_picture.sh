@@ -47,6 +47,19 @@ zt_shows_colour() {
 }
 zt_hides_colour() { ! zt_shows_colour "$@"; }
 
+# zt_menu_keys KEY...: menu keys one at a time, each once the menu shows the
+# one before. GLUT ignores key repeat: a release and the next press of the same
+# key that reach it with one time stamp count as a repeat and both are dropped,
+# so Down Down sent together on a busy machine could move the selection once.
+zt_menu_keys() {
+  local key
+  for key in "$@"; do
+    zt_shot menu_before.png
+    zt_key "$key"
+    zt_wait 10 zt_changed_from menu_before.png 30 || return 1
+  done
+}
+
 # zt_wait_still SECONDS [GEOMETRY]: waits until two screenshots half a second
 # apart agree (only inside GEOMETRY, WxH+X+Y, when given).
 zt_wait_still() {
