@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1
           libopenal-dev libalut-dev libfreeimage-dev libgtest-dev libbenchmark-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool x11-utils imagemagick sox libopenal1 libbullet-dev
-             libembree-dev libfcl-dev)
+             libembree-dev libfcl-dev desktop-file-utils appstream man-db)
 fi
 
 missing=()

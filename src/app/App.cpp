@@ -3,10 +3,16 @@
 
 #include <GL/freeglut.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "Camera.h"
 #include "Controls.h"
 #include "Debug.h"
 #include "GameMenu.h"
+#include "Launcher.h"
 #include "Menu.h"
 #include "PerfCounter.h"
 #include "Platform.h"
@@ -37,6 +43,11 @@ void passive_movement(int x, int y) { class_controls.passive_mouse_movement(x, y
 }  // namespace
 
 int App::run(int argc, char** argv) {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const Launcher::Outcome launch =
+      Launcher::start(std::vector<std::string>(argv, argv + argc), ec ? argv[0] : exe.string());
+  if (!launch.run) return launch.exitCode;
   glutInit(&argc, argv);
   debug.ErrClear();
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);

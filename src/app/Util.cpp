@@ -20,16 +20,17 @@ float Util_Str2Float(const std::string& s) {
 }
 
 std::vector<std::string> Util_Split(const std::string& delimiter, const std::string& text) {
+  // One pass over the text: each piece is copied once, however many there are.
   std::vector<std::string> parts;
-  std::string rest = text;
+  size_t start = 0;
   while (true) {
-    size_t at = delimiter.empty() ? std::string::npos : rest.find(delimiter);
+    size_t at = delimiter.empty() ? std::string::npos : text.find(delimiter, start);
     if (at == std::string::npos) {
-      parts.push_back(rest);
+      parts.push_back(text.substr(start));
       return parts;
     }
-    parts.push_back(rest.substr(0, at));
-    rest = rest.substr(at + 1);
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
   }
 }
 

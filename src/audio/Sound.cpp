@@ -4,7 +4,12 @@
 
 #include <AL/alut.h>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
+
+#include "Debug.h"
+#include "WavCheck.h"
 
 float Sound::playbackSpeed = 1.0f;
 bool Sound::contextInitialised = false;
@@ -121,12 +126,29 @@ int Sound::loadSound(std::string file, std::string name) {
         std::cout << "couldn't initialize ALUT" << std::endl;
       alutInitialised = true;
     }
-    buffer = alutCreateBufferFromFile(file.c_str());
-    ALenum err = alutGetError();
-    if (err != ALUT_ERROR_NO_ERROR) {
+    // The bytes are checked before the decoder sees them: it trusts the sizes a
+    // file states, so a broken or hostile file would make it read past its end.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string why =
+        in ? WavCheck::problem(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())
+           : "cannot be read";
+    if (!why.empty()) {
+      // Reported as the decoder reports a file it cannot open, and in error.txt.
+      const ALenum err = in ? ALUT_ERROR_CORRUPT_OR_TRUNCATED_DATA : ALUT_ERROR_IO_ERROR;
       std::cout << "alut couldn't open file: " << file << "  Alut error: " << err << std::endl;
+      Debug log;
+      log.name = "Sound";
+      log.text << "Sound: refused " << file << " (" << why << ")";
+      log.ErrLog();
     } else {
-      std::cout << "sound loaded: " << file << std::endl;
+      buffer = alutCreateBufferFromFileImage(bytes.data(), ALsizei(bytes.size()));
+      ALenum err = alutGetError();
+      if (err != ALUT_ERROR_NO_ERROR) {
+        std::cout << "alut couldn't open file: " << file << "  Alut error: " << err << std::endl;
+      } else {
+        std::cout << "sound loaded: " << file << std::endl;
+      }
     }
     printError("loadSound: buffer");
   }

@@ -182,14 +182,31 @@ void CollisionDetection::placePlayer(D3Vector p, bool alsoLast) {
 }
 
 CollisionModel3D* CollisionDetection::frozenModel(size_t i) {
+  return modelOfFrame(i, dynamicObjects[i]->frozenFrame);
+}
+
+CollisionModel3D* CollisionDetection::modelOfFrame(size_t i, int frame) {
   const std::vector<CollisionModel3D*>& set = frameModelSets[setIndex[i]];
   if (set.empty()) return nullptr;
   SceneObject* o = dynamicObjects[i];
-  // The frozen frame is clamped into the frames that can have a model.
+  // The frame is clamped into the frames that can have a model.
   int last = std::max(usableFrames(o->model) - 1, 0);
-  int frame = std::min(std::max(o->frozenFrame, 0), last);
+  frame = std::min(std::max(frame, 0), last);
   int32_t index = frameMaps[setIndex[i]][frame];
   return index >= 0 && index < static_cast<int32_t>(set.size()) ? set[index] : nullptr;
+}
+
+CollisionModel3D* CollisionDetection::shownModel(size_t i) {
+  SceneObject* o = dynamicObjects[i];
+  bool still = o->stopped || o->stopPending || !o->animating;
+  int set = o->currentAnim;
+  bool valid = set >= 0 && set < static_cast<int>(o->anims.size());
+  CollisionModel3D* m = modelOfFrame(i, still || !valid ? o->frozenFrame : o->anims[set].current);
+  if (!m) return nullptr;
+  float matrix[16];
+  placement(o, matrix);
+  m->setTransform(matrix);
+  return m;
 }
 
 bool CollisionDetection::touchPlayer(CollisionModel3D* model, SceneObject* other) {
@@ -360,4 +377,74 @@ void CollisionDetection::checkIntersection(D3Vector* origin, D3Vector* direction
         length > 0 &&
         worldModels[i]->rayCollision(viewRayOrigin, viewRayDirection, false, 0, length);
   }
+}
+
+float CollisionDetection::clearDistance(D3Vector origin, D3Vector direction, float length,
+                                        float margin, float radius) {
+  if (!(length > 0) || worldModels.empty()) return length;
+  float o[3], d[3];
+  toFloats(origin, o);
+  toFloats(direction, d);
+  // The nearest surface over the whole way plus the margin, so that a wall just
+  // beyond the far end still keeps the viewer its margin away.
+  float reach = length + margin;
+  float nearest = reach;
+  for (CollisionModel3D* m : worldModels) {
+    if (!m->rayCollision(o, d, true, 0, nearest)) continue;
+    float q[3];
+    m->getCollisionPoint(q, false);
+    D3Vector hit = fromFloats(q) - origin;
+    nearest = std::min(nearest, hit.length());
+  }
+  float t = std::min(length, nearest - margin);
+  // A surface that the line grazes at a slant can still come closer to the viewer
+  // than the margin: step in until the sphere round it is free.
+  const float step = std::max(radius * 0.5f, 0.01f);
+  while (t > 0) {
+    D3Vector at = origin + direction * t;
+    float c[3];
+    toFloats(at, c);
+    bool touches = false;
+    for (CollisionModel3D* m : worldModels) {
+      if (m->sphereCollision(c, radius)) {
+        touches = true;
+        break;
+      }
+    }
+    if (!touches) break;
+    t -= step;
+  }
+  return std::max(t, 0.0f);
+}
+
+bool CollisionDetection::surfaceBelow(D3Vector from, float reach, D3Vector* point,
+                                      D3Vector* normal) {
+  if (!finiteVector(from) || !(reach > 0)) return false;
+  float o[3], q[3], t[9];
+  const float down[3] = {0, -1, 0};
+  toFloats(from, o);
+  bool found = false;
+  float nearest = 0;
+  auto probe = [&](CollisionModel3D* m) {
+    if (!m->rayCollision(o, down, true, 0, reach) || !m->getCollisionPoint(q, false)) return;
+    float drop = from.y - q[1];
+    if (found && drop >= nearest) return;
+    found = true;
+    nearest = drop;
+    *point = fromFloats(q);
+    D3Vector n(0, 1, 0);
+    if (m->getCollidingTriangles(t, nullptr, false)) {
+      D3Vector a = fromFloats(t) - fromFloats(t + 3), b = fromFloats(t + 6) - fromFloats(t + 3);
+      D3Vector c = D3Vector::crossProduct(&a, &b);
+      float len = c.length();
+      // A sliver gives no usable direction: the surface is taken as level.
+      if (len > 1e-6f && std::isfinite(len)) n = c * ((c.y < 0 ? -1.0f : 1.0f) / len);
+    }
+    *normal = n;
+  };
+  for (CollisionModel3D* w : worldModels) probe(w);
+  for (size_t i = 0; i < dynamicObjects.size(); ++i)
+    if (dynamicObjects[i] != player)
+      if (CollisionModel3D* m = shownModel(i)) probe(m);
+  return found;
 }

@@ -73,12 +73,26 @@ class CollisionDetection {
   // Marks the world objects that the segment origin + t * direction, t in [0, length],
   // crosses (occludesCamera).
   void checkIntersection(D3Vector* origin, D3Vector* direction, float length);
+  // How far from `origin` along the unit `direction`, at most `length`, a viewer can
+  // sit clear of the world models: `margin` short of the nearest surface the segment
+  // meets, and with a sphere of `radius` round it touching none. 0 when nothing is
+  // clear; `length` itself when nothing is in the way (or it is not positive).
+  float clearDistance(D3Vector origin, D3Vector direction, float length, float margin,
+                      float radius);
+  // The nearest surface straight below `from` within `reach`, of the world or of a moving
+  // object at the frame it shows: true with the hit point and the surface's unit normal
+  // (turned to face up) in point and normal.
+  bool surfaceBelow(D3Vector from, float reach, D3Vector* point, D3Vector* normal);
 
  private:
   // A kit model of one frame of the object's model at the object's scale, or null.
   CollisionModel3D* frameModel(SceneObject* object, int frame, bool reverse);
   // The model of the frame the object is frozen at, or null.
   CollisionModel3D* frozenModel(size_t dynamicIndex);
+  // The model of the given frame (clamped into the model's frames) of the object, or null.
+  CollisionModel3D* modelOfFrame(size_t dynamicIndex, int frame);
+  // The model of the frame the object shows now (frozen or animating), placed, or null.
+  CollisionModel3D* shownModel(size_t dynamicIndex);
   // Sphere test of the player against one model, with the response; true on contact.
   bool touchPlayer(CollisionModel3D* model, SceneObject* other);
   void placePlayer(D3Vector p, bool alsoLast);

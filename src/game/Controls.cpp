@@ -1025,12 +1025,39 @@ void Controls::updatePlayer() {
 }
 
 void Controls::resetPosition() {
-  const D3Vector start = ctrlMode == kEditor ? D3Vector(0, 0, 0) : D3Vector(0, 250, 0);
-  camera->resetCamera(start, D3Vector(0, 0, -1), D3Vector(0, 1, 0));
-  camera->setRotation(D3Vector(0, 0, 0));
+  if (ctrlMode == kEditor) {
+    // The editor's g brings the selection to the origin of the map.
+    placeCamera(D3Vector(0, 0, 0), 0.0f);
+  } else if (startPoseSet) {
+    // The level's own start: a fixed point high above the origin would lie above the
+    // roof of a closed room, over the empty lawn.
+    placeCamera(startPosition, startYaw);
+  } else {
+    // No level to go back to: the overview point high above the origin.
+    placeCamera(D3Vector(0, 250, 0), 0.0f);
+  }
   if (!player) return;
   player->setPosition(camera->getPosition(), true);
   updatePlayer();
+}
+
+void Controls::setStartPose(D3Vector position, float yaw) {
+  startPoseSet = true;
+  startPosition = position;
+  startYaw = yaw;
+}
+
+void Controls::clearStartPose() {
+  startPoseSet = false;
+  startPosition = D3Vector(0, 0, 0);
+  startYaw = 0.0f;
+}
+
+void Controls::placeCamera(D3Vector p, float yaw) {
+  camera->resetCamera(p, D3Vector(0, 0, -1), D3Vector(0, 1, 0));
+  camera->setRotation(D3Vector(0, 0, 0));
+  // Turned about the level frame's up, which is the world's: the pitch stays 0.
+  if (yaw != 0.0f) camera->rotateY(yaw);
 }
 
 void Controls::ctrlWalk_Init() {

@@ -77,6 +77,10 @@ class Controls {
   float maxFov = 90.0f;
   bool playerMode = true;
   bool showForceBoxes = false;
+  // Where the level put the insect and which way it faced (yaw in degrees), for g.
+  bool startPoseSet = false;
+  D3Vector startPosition;
+  float startYaw = 0.0f;
 
   // Initial values; remembers the camera's pose as the free camera's return pose.
   Controls(int width, int height, Camera* camera);
@@ -118,8 +122,15 @@ class Controls {
 
   // Puts the player model where the camera is (walk mode also applies gravity).
   void updatePlayer();
-  // Start pose: (0, 250, 0) in play, the origin in the editor, looking along -z.
+  // Back to the start pose: where the level started the insect, facing as it did; the
+  // origin in the editor; (0, 250, 0) looking along -z while no level is loaded.
   void resetPosition();
+  // Records the level's start pose for resetPosition.
+  void setStartPose(D3Vector position, float yaw);
+  // Forgets the level's start pose (the level was released).
+  void clearStartPose();
+  // Puts the camera at p looking level, turned yaw degrees to the left of -z, unrolled.
+  void placeCamera(D3Vector p, float yaw);
   // Warps the pointer to the window centre when it nears an edge.
   void adjustPointerPosition(int x, int y);
 

@@ -87,7 +87,7 @@ void Camera::normalizeView(float speed) {
 }
 
 void Camera::getLookAt(D3Vector* eye, D3Vector* centre, D3Vector* upDir) {
-  *eye = thirdPerson ? position - view * thirdPersonDistance : position;
+  *eye = position - view * eyeDistance();
   *centre = lookAt;
   *upDir = up;
 }
@@ -122,7 +122,13 @@ void Camera::setThirdPersonView(bool on, float distance) {
   thirdPersonDistance = distance;
 }
 
+float Camera::eyeDistance() {
+  if (!thirdPerson) return 0.0f;
+  if (eyeDistanceLimit >= 0.0f && thirdPersonDistance > eyeDistanceLimit) return eyeDistanceLimit;
+  return thirdPersonDistance;
+}
+
 D3Vector Camera::get3rdPersonPosition() {
-  if (thirdPerson) return position - view * thirdPersonDistance;
+  if (thirdPerson) return position - view * eyeDistance();
   return position;
 }

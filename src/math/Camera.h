@@ -21,6 +21,9 @@ class Camera {
   float savedPitch = 0.0f;
   float actionRoll = 0.0f;
   bool actionView = false;
+  // The farthest the third-person eye may sit behind `position`; negative: no limit.
+  // Set each frame by whoever keeps the eye out of the level's walls.
+  float eyeDistanceLimit = -1.0f;
 
   Camera();
   Camera(D3Vector position, D3Vector view, D3Vector up);
@@ -43,6 +46,9 @@ class Camera {
   D3Vector getRotation();
   void setRotation(D3Vector r);
   void setThirdPersonView(bool on, float distance);
+  // How far behind the position the eye really is: 0 in first person, else the
+  // third-person distance within eyeDistanceLimit.
+  float eyeDistance();
   // Where the eye really is: behind the position in third-person view.
   D3Vector get3rdPersonPosition();
   // The eye, centre and up that render() passes to the look-at transform.

@@ -70,6 +70,9 @@ void Light::init(int set) {
   active = true;
 }
 
+// The positional lights hang under the ceiling (y = 13) inside every room, all of which are
+// centred on the origin: a light outside the house would sit behind some wall, leaving that
+// wall's inner face with ambient light only, almost black.
 void Light::draw() {
   switch (lightSet) {
     case -1: {
@@ -78,16 +81,16 @@ void Light::draw() {
       break;
     }
     case 0: {
-      const float p1[4] = {32.009f, 13.0101f, 77.9225f, 1.0f};
+      const float p1[4] = {2.0f, 10.0f, 3.0f, 1.0f};
       const float p2[4] = {50.0f, 100.0f, -50.0f, 0.0f};
       glLightfv(GL_LIGHT1, GL_POSITION, p1);
       glLightfv(GL_LIGHT2, GL_POSITION, p2);
       break;
     }
     case 1: {
-      const float p1[4] = {0.6f, 19.5f, 27.0f, 1.0f};
+      const float p1[4] = {0.6f, 10.5f, 5.0f, 1.0f};
       const float down[3] = {0.0f, -1.0f, 0.0f};
-      const float p2[4] = {-18.0f, 19.5f, 1.65f, 1.0f};
+      const float p2[4] = {-8.0f, 11.5f, 1.65f, 1.0f};
       glLightfv(GL_LIGHT1, GL_POSITION, p1);
       glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, down);
       glLightfv(GL_LIGHT2, GL_POSITION, p2);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DataPath.h"
 #include "Platform.h"
 #include "Util.h"
 
@@ -20,9 +21,12 @@ const float kBoxMaxStart = 1.1754944e-38f;
 const float kBoxMinStart = 3.4028235e38f;
 
 // True when [offset, offset + count * itemSize) lies inside the file.
+// Divides instead of multiplying, so no count from a hostile header can overflow.
 bool fits(int64_t offset, int64_t count, int64_t itemSize, size_t size) {
-  if (offset < 0 || count < 0) return false;
-  return offset + count * itemSize <= static_cast<int64_t>(size);
+  const int64_t fileSize = static_cast<int64_t>(size);
+  if (offset < 0 || count < 0 || itemSize < 0 || offset > fileSize) return false;
+  if (count == 0 || itemSize == 0) return true;
+  return count <= (fileSize - offset) / itemSize;
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -156,11 +160,12 @@ void MD2Loader::freeModel() {
 
 bool MD2Loader::loadModel(const char* path, bool glCommands) {
   name = path ? path : "";
-  // Only real model paths get a log beside them, so a wrong path can never
-  // truncate a map or mission file.
-  if (endsWith(name, ".md2")) {
+  // Only real model paths inside the game's Data/ get a log beside them, so a wrong
+  // or hostile MODEL= line can never truncate a map, a mission or a file elsewhere.
+  if (endsWith(name, ".md2") && DataPath::isInside(name + ".txt")) {
     debug.Init(name + ".txt", name.c_str(), version, true);
   } else {
+    debug.fileName.clear();
     debug.name = name.c_str();
   }
   debug.text << "Model: " << name;

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstring>
 
 int Texture::cur_filter = 2;
@@ -39,13 +40,42 @@ void Texture::Init(const char* path) {
   transparent = false;
 }
 
+namespace {
+// The largest side the game decodes; a header asking for more is refused before any
+// pixel is decoded (a hostile 18-byte file can otherwise ask for gigabytes).
+const unsigned kMaxSide = 4096;
+
+// The formats the game ships, told by their first bytes, never by the file's name or
+// by asking every decoder: a file of another format is refused.
+FREE_IMAGE_FORMAT shippedFormat(const char* path) {
+  unsigned char head[8] = {0};
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return FIF_UNKNOWN;
+  const size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (got == 8 && std::memcmp(head, png, 8) == 0) return FIF_PNG;
+  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return FIF_JPEG;
+  return FIF_UNKNOWN;
+}
+}  // namespace
+
 FIBITMAP* Texture::LoadImage(const char* path, int flags) {
   if (!path) return nullptr;
-  FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path, 0);
-  if (fif == FIF_UNKNOWN) fif = FreeImage_GetFIFFromFilename(path);
+  const FREE_IMAGE_FORMAT fif = shippedFormat(path);
   if (fif == FIF_UNKNOWN) return nullptr;
-  if (!FreeImage_FIFSupportsReading(fif)) return nullptr;
-  return FreeImage_Load(fif, path, flags);
+  // The header alone first: the size is known before the pixels are.
+  FIBITMAP* header = FreeImage_Load(fif, path, flags | FIF_LOAD_NOPIXELS);
+  if (!header) return nullptr;
+  const unsigned w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
+  FreeImage_Unload(header);
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+  FIBITMAP* image = FreeImage_Load(fif, path, flags);
+  if (image && !FreeImage_HasPixels(image)) {
+    FreeImage_Unload(image);
+    return nullptr;
+  }
+  return image;
 }
 
 bool Texture::Decode() {
@@ -53,7 +83,13 @@ bool Texture::Decode() {
   width = height = 0;
   bytesPerPixel = 4;
   image = LoadImage(name.c_str(), 0);
-  if (!image) return false;
+  if (!image) {
+    debug.name = classname;
+    debug.text << "Texture: refused " << name
+               << " (not a readable JPEG or PNG of at most 4096 x 4096 pixels)";
+    debug.ErrLog();
+    return false;
+  }
   // FreeImage keeps the bottom row first. Turning it over puts the top row
   // first in storage order, which the raw copy below keeps, so the buffer and
   // the uploaded texture start with the picture's top row (t = 0 at the top).

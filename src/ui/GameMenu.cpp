@@ -27,7 +27,9 @@
 GameMenu::GameMenu()
     : messageMenu(new Menu(GLUT_BITMAP_HELVETICA_12, 12)),
       levelLoader(new LevelLoader()),
-      mission(new Mission()) {}
+      mission(new Mission()) {
+  log.name = "GameMenu";
+}
 
 GameMenu::~GameMenu() {
   // A level still open at exit is released too, so nothing outlives its owner.
@@ -176,8 +178,13 @@ void GameMenu::resetLevel() {
   loadProgress = 0.0f;
   selectedObject = 0;
   levelLoader->init(camera);
-  // The controls must not keep moving an object of the released level.
-  if (controls) controls->ctrlModel(nullptr);
+  // The controls must not keep moving an object of the released level, nor send the
+  // insect back to its start there.
+  if (controls) {
+    controls->ctrlModel(nullptr);
+    controls->clearStartPose();
+  }
+  if (camera) eyeLimiter.release(camera);
 }
 
 void GameMenu::releaseObjects() {

@@ -9,8 +9,10 @@
 #include "CollisionDetection.h"
 #include "D3Vector.h"
 #include "Debug.h"
+#include "EyeLimiter.h"
 #include "Logic.h"
 #include "PerfCounter.h"
+#include "TargetCues.h"
 #include "ViewFrustum.h"
 
 class Camera;
@@ -76,7 +78,11 @@ class GameMenu {
   int listWindow = 2;
   int selectedObject = 0;
   CollisionDetection collision;
+  // Keeps the third-person eye in front of the level's walls.
+  EyeLimiter eyeLimiter;
   bool collisionsOn = true;
+  // The insect's blob shadow and the markers over the mission's open targets.
+  TargetCues cues;
   // -1 no culling, 0 occlusion culling, 1 z culling.
   int visibilityMode = 0;
   bool displayListsOn = true;
@@ -192,8 +198,14 @@ class GameMenu {
   void setUpLevel(int lightSet);
   // Bullet-time budget, mission time, creatures, player and collisions of a frame.
   void simulate();
+  // The camera level and behind the insect at its start, recorded for g.
+  void placeAtLevelStart();
+  // This frame's eye distance: in front of any wall between the insect and the eye.
+  void limitEye();
   // Sky, culling, faded objects, reflections or plain drawing, post-processing.
   void drawLevel();
+  // The insect's shadow and the open targets' markers, over the real scene.
+  void drawCues();
   // One stencil-mirrored floor; only the first floor's pass advances time.
   void drawReflection(SceneObject* floor, float strength, bool advance);
   // Briefing, mission status, pause, HUD, help, editor lines, messages, deferred delete.

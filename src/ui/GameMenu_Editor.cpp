@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "Camera.h"
@@ -164,16 +165,28 @@ void GameMenu::saveNewMap() {
   while (exists(newMapPath(n)) || exists(newMissionPath(n))) ++n;
 
   const std::string mapPath = newMapPath(n);
+  const std::string previousMap = levelLoader->mapFile;
   levelLoader->mapFile = mapPath;
   copy.map = mapPath;
   copy.name = "NEW MAP " + std::to_string(n);
   copy.file = newMissionPath(n);
   missions.push_back(copy);
-  const bool listSaved = mission->save_mislist();
-  const bool missionSaved = mission->save_mis(missions.back().file, &missions.back());
-  const bool mapSaved = levelLoader->save_map();
+  // All or nothing: the map, then its mission, and only then the list that names
+  // them. A failure removes what this save wrote, so the list never names a mission
+  // whose files are missing.
+  bool saved = levelLoader->save_map();
+  bool missionSaved = false;
+  if (saved) saved = missionSaved = mission->save_mis(missions.back().file, &missions.back());
+  if (saved) saved = mission->save_mislist();
+  if (!saved) {
+    std::error_code ec;
+    std::filesystem::remove(mapPath, ec);
+    if (missionSaved) std::filesystem::remove(copy.file, ec);
+    missions.pop_back();
+    levelLoader->mapFile = previousMap;
+  }
   if (!messageMenu) return;
-  if (listSaved && missionSaved && mapSaved)
+  if (saved)
     messageMenu->addMessage("Map saved as " + mapPath);
   else
     messageMenu->addMessage("Map NOT saved: " + mapPath);

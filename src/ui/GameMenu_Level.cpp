@@ -6,6 +6,7 @@
 
 #include "Camera.h"
 #include "Controls.h"
+#include "CueLayout.h"
 #include "Effects.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
@@ -67,7 +68,10 @@ void GameMenu::loadLevel(std::string map, int lightSet) {
     if (!levelLoaded) showLoadScreen();
   }
 
-  if (levelLoaded) simulate();
+  if (levelLoaded) {
+    simulate();
+    limitEye();
+  }
   camera->render();
   if (!levelLoaded) return;
   drawLevel();
@@ -107,6 +111,7 @@ void GameMenu::setUpLevel(int lightSet) {
     hurryShown = false;
   }
   if (collisionsOn) initCD();
+  placeAtLevelStart();
   frustum.init(camera, l);
   delete light;
   light = new Light();
@@ -129,6 +134,31 @@ void GameMenu::setUpLevel(int lightSet) {
     ml->sound->loadSound("Data/Sounds/status/dying_stereo_nnnn.wav", "die");
   }
   if (player) player->sound.setMaxGain(0.5f);
+}
+
+void GameMenu::placeAtLevelStart() {
+  SceneObject* player = hasPlayer() ? levelLoader->players[0] : nullptr;
+  // Whatever angle the last level or screen left behind, play starts looking level
+  // the way the insect faces, with the eye straight behind it.
+  D3Vector start = player ? player->getPosition() : camera->getPosition();
+  float yaw = player ? static_cast<float>(player->angles[1]) : 0.0f;
+  controls->setStartPose(start, yaw);
+  controls->placeCamera(start, yaw);
+  if (player) {
+    player->angles[0] = 0;
+    player->angles[1] = camera->getRotation().y;
+    player->angles[2] = 0;
+  }
+  eyeLimiter.reset();
+}
+
+void GameMenu::limitEye() {
+  // The editor's camera flies freely round the selection.
+  if (controls->getCtrlMode() == Controls::kEditor) {
+    eyeLimiter.release(camera);
+    return;
+  }
+  eyeLimiter.update(camera, &collision, frameTime);
 }
 
 void GameMenu::simulate() {
@@ -178,7 +208,9 @@ void GameMenu::drawLevel() {
   frustum.culling(editingLevel ? 1 : visibilityMode, controls->camDistance);
   if (effects->fadeOccluders) {
     D3Vector view = camera->getViewVector();
-    collision.checkIntersection(&eye, &view, controls->camDistance);
+    // From the eye as far as the insect: with the eye pulled in, the rest of the
+    // camera distance would reach past the insect and fade what lies in front of it.
+    collision.checkIntersection(&eye, &view, camera->eyeDistance());
     for (auto* list : {&l->visibleOpaqueObjects, &l->visibleTransparentObjects}) {
       for (SceneObject* o : *list) {
         if (o->occludesCamera && !o->isPlayer) l->fadedObjects.push_back(o);
@@ -199,6 +231,7 @@ void GameMenu::drawLevel() {
     light->draw();
     renderObjects(-1);
   }
+  if (!editingLevel) drawCues();
   bool sick = ml && ml->sick;
   if (effects->motionBlur || sick) effects->fx_check_vf();
   if (effects->motionBlur) effects->fx_motionblur(0.9f);
@@ -211,6 +244,25 @@ void GameMenu::drawLevel() {
     ml->sick = false;
     ml->sicknessLevel = 1;
   }
+}
+
+void GameMenu::drawCues() {
+  MissionLogic* ml = mission->logic;
+  cues.advance(frameTime);
+  if (!cues.enabled) return;
+  // The ray needs the level's collision models, which exist only while collisions are on.
+  if (hasPlayer() && collisionsOn) {
+    CueLayout::Shadow s = CueLayout::shadowFor(collision, levelLoader->players[0]->getPosition());
+    if (s.visible) cues.drawShadow(s.centre, s.normal, s.radius, s.alpha);
+  }
+  if (!ml) return;
+  std::vector<CueLayout::Marker> markers =
+      CueLayout::openTargets(ml->objectives, levelLoader->allObjects);
+  if (markers.empty()) return;
+  D3Vector eye = camera->get3rdPersonPosition();
+  cues.beginMarkers();
+  for (const CueLayout::Marker& m : markers) cues.drawMarker(m.position, eye);
+  cues.endMarkers();
 }
 
 void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {

@@ -14,6 +14,7 @@
 #include "Mission.h"
 #include "Platform.h"
 #include "SceneObject.h"
+#include "TextFile.h"
 #include "Texture.h"
 #include "Util.h"
 
@@ -22,18 +23,6 @@ int winW() { return Platform::windowWidth(); }
 int winH() { return Platform::windowHeight(); }
 void colour(const D3Vector& c) { glColor3f(c.x, c.y, c.z); }
 
-// Content names the next mission's file; it may only be written inside Data/.
-bool insideData(const std::string& path) {
-  if (path.compare(0, 5, "Data/") != 0) return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
 }  // namespace
 
 void GameMenu::beginScreen() {
@@ -315,12 +304,16 @@ void GameMenu::showSuccess() {
           if (r.file != c.nextLevel) continue;
           if (!r.unlocked) {
             r.unlocked = true;
-            if (insideData(c.nextLevel)) {
-              mission->save_mis(c.nextLevel, &r);
-              std::cout << "unlocked map" << std::endl;
-            } else {
+            // The unlock is played on in this run either way; only a stored one is
+            // announced as such, and a failed one is said on the screen.
+            if (!TextFile::isDataPath(c.nextLevel)) {
               log.text << "GameMenu: refusing to write a mission outside Data/: " << c.nextLevel;
               log.ErrLog();
+              if (messageMenu) messageMenu->addMessage("Progress NOT saved: " + c.nextLevel);
+            } else if (!mission->save_mis(c.nextLevel, &r)) {
+              if (messageMenu) messageMenu->addMessage("Progress NOT saved: " + c.nextLevel);
+            } else {
+              std::cout << "unlocked map" << std::endl;
             }
           }
           missionIndex = static_cast<int>(i);

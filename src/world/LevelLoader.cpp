@@ -299,7 +299,11 @@ bool LevelLoader::load_map(std::string path, short listType) {
     debug.ErrLog();
     return false;
   }
-  for (const std::string& line : lines) loadLogic(line, listType);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    readingAt = path + ":" + std::to_string(i + 1);
+    loadLogic(lines[i], listType);
+  }
+  readingAt.clear();
   return true;
 }
 
@@ -322,6 +326,7 @@ void LevelLoader::loadLogic(std::string line, short listType) {
   int key = applyKey(&current, line, &blockPosition, true);
   if (key < 0) {
     std::cout << "LoadLevel - LoadLogic: Unknown cmd" << std::endl;
+    if (!readingAt.empty()) std::cout << "  " << readingAt << ": " << line << std::endl;
     ignoredLines.push_back(line);
     return;
   }

@@ -98,6 +98,7 @@ class LevelLoader {
   std::vector<SceneObject*> visibleTransparentObjects;
   std::vector<SceneObject*> fadedObjects;
 
+  std::string readingAt;  // "file:line" of the line being read, for reports
   std::string mapFile;  // map read or written last; where save_map writes
   int32_t newMapNumber = 0;
   bool inBlock = false;

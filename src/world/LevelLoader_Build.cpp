@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Camera.h"
@@ -16,6 +18,14 @@
 #include "Util.h"
 
 namespace {
+// The bytes of a file, for the .bak copy (made through a fresh temporary file, so a
+// link planted at the .bak name is replaced, never written through).
+bool readWhole(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
 
 // Applies one force-box operator word to a bound; other words change nothing.
 void applyBoxOp(const std::string& op, float value, float* bound) {
@@ -212,16 +222,22 @@ std::string LevelLoader::mapText() {
 
 bool LevelLoader::save_map() {
   if (mapFile.empty()) mapFile = "Data/Level/newmap_" + Util_2Str(newMapNumber) + ".txt";
-  std::string text = mapText();
-  if (TextFile::isDataPath(mapFile) && std::filesystem::is_regular_file(mapFile)) {
+  if (!TextFile::isDataPath(mapFile)) {
+    debug.text << classname << ": Refused to write outside Data/: " << mapFile;
+    debug.ErrLog();
+    return false;
+  }
+  // The new map is written in full first: if that fails, the map and its .bak stay
+  // as they were.
+  const std::string staged = TextFile::stage(mapFile, mapText(), &debug);
+  if (staged.empty()) return false;
+  std::string old;
+  if (std::filesystem::is_regular_file(mapFile) && readWhole(mapFile, &old)) {
     // The replaced map stays beside the new one, so an editing slip can be undone.
-    std::error_code ec;
-    std::filesystem::copy_file(mapFile, mapFile + ".bak",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-      debug.text << classname << ": Couldn't keep " << mapFile << ".bak (" << ec.message() << ")";
+    if (!TextFile::writeAtomic(mapFile + ".bak", old, &debug)) {
+      debug.text << classname << ": Couldn't keep " << mapFile << ".bak";
       debug.ErrLog();
     }
   }
-  return TextFile::writeDataFile(mapFile, text, &debug);
+  return TextFile::commit(staged, mapFile, &debug);
 }

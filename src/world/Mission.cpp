@@ -2,6 +2,7 @@
 // written back through TextFile's write-then-rename (see header).
 #include "Mission.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -98,7 +99,15 @@ bool Mission::load_mis() {
   std::vector<std::string> entries;
   if (!TextFile::readLines(listFile, &entries)) return false;
   unreadEntries.clear();
+  listEntries.clear();
   for (size_t i = 0; i < entries.size(); ++i) {
+    // A file listed twice is read once: its records would otherwise be written twice.
+    if (!entries[i].empty() &&
+        std::find(listEntries.begin(), listEntries.end(), entries[i]) != listEntries.end()) {
+      debug.text << listFile << ":" << (i + 1) << ": " << entries[i] << " is listed twice";
+      debug.ErrLog();
+      continue;
+    }
     std::vector<std::string> lines;
     if (!TextFile::readLines(entries[i], &lines)) {
       if (!entries[i].empty()) {
@@ -110,7 +119,16 @@ bool Mission::load_mis() {
       listedMissions = missions.size();
       return false;
     }
+    listEntries.push_back(entries[i]);
     for (const std::string& line : lines) load_mis_logic(line, entries[i]);
+    if (inBlock) {
+      // A record never closed stops at its own file instead of swallowing the next one.
+      debug.text << entries[i] << ": the record opened here has no END line; it is left out";
+      debug.ErrLog();
+      ignoredLines.push_back(entries[i] + ": no END");
+      inBlock = false;
+      blockPosition = 0;
+    }
   }
   listedMissions = missions.size();
   return true;
@@ -252,10 +270,11 @@ bool Mission::save_mislist() {
       if (f == file) return;
     order.push_back(file);
   };
-  size_t listed = std::min(listedMissions, missions.size());
-  for (size_t i = 0; i < listed; ++i) add(missions[i].file);
+  // Every entry the list held stays, whether or not it gave a record (a file whose
+  // record is broken must not vanish from the game when the list is written again).
+  for (const std::string& entry : listEntries) add(entry);
   for (const std::string& entry : unreadEntries) add(entry);
-  for (size_t i = listed; i < missions.size(); ++i) add(missions[i].file);
+  for (const mis& m : missions) add(m.file);
   std::string text;
   for (size_t i = 0; i < order.size(); ++i) {
     if (i > 0) text += "\n";

@@ -36,6 +36,9 @@ class Mission {
   // rest), kept so that rewriting the list never drops them, and the number of
   // records that had been read when it stopped (they come first in the list).
   std::vector<std::string> unreadEntries;
+  // The list's entries that were read, in list order (each once), whether or not
+  // they gave a record: rewriting the list keeps all of them.
+  std::vector<std::string> listEntries;
   size_t listedMissions = 0;
   // Lines inside records that no key or goal took, and START lines with more on
   // them that open nothing (content checks).

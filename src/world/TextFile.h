@@ -14,8 +14,14 @@ class TextFile {
   // The lines of the file split at line feeds; a file ending in a line feed
   // gives one last empty line, an empty file none. False when it cannot be read.
   static bool readLines(const std::string& path, std::vector<std::string>* lines);
-  // True when path is relative, starts with "Data/" and has no ".." component.
+  // True when path is relative, starts with "Data/", has no ".." component and,
+  // with links followed, still lies inside Data/ (see DataPath).
   static bool isDataPath(const std::string& path);
+  // The first half of an atomic write: text in a freshly created temporary file beside
+  // path. Returns its name, or empty (reported) on failure; nothing else changed.
+  static std::string stage(const std::string& path, const std::string& text, Debug* log);
+  // The second half: renames the staged file over path (or removes it and reports).
+  static bool commit(const std::string& temp, const std::string& path, Debug* log);
   // Writes text to path through a temporary file and a rename (making missing
   // folders on the way); on failure the
   // old file is kept, the reason reported through log's ErrLog, and false returned.

@@ -15,6 +15,7 @@
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
+#include "MD2Loader.h"
 #include "Mission.h"
 #include "MissionLogic.h"
 #include "PushingSceneObject.h"
@@ -85,30 +86,49 @@ void playLivingRoom(GameDriver& d) {
 }
 
 // Bedroom: three eggs (shelf top, bed, floor), keeping clear of the lamp's
-// pull and the plug by the door.
+// pull and the plug on the south wall behind the start.
 void playBedroom(GameDriver& d) {
   collectEgg(d, {D3Vector(6, 5, 6), D3Vector(9, 12, -10)}, D3Vector(10.9f, 9, -14));
   collectEgg(d, {D3Vector(2, 8, -8)}, D3Vector(-8.5f, 2.6f, -8.5f));
   collectEgg(d, {D3Vector(-10, 3.5f, -6.5f)}, D3Vector(-10, 0, -5));
 }
 
-// Tiled Hall: bite the man standing at (-2, 0, -5), facing away from the start.
+// Tiled Hall: bite the man standing at (-4, 0, -9), facing the north window,
+// away from the start. His box reaches 1 behind him, his back 0.6.
 void playTiledHall(GameDriver& d) {
-  biteFromBehind(d, 4, D3Vector(-2, 0, -1.8f), D3Vector(-2, 1.5f, -4),
+  biteFromBehind(d, 4, D3Vector(-4, 0, -6.5f), D3Vector(-4, 1.5f, -8.2f),
                  [&] { return missionOver(d); });
 }
 
 // Garden Room: she watches the north window from (2, 0, -11). Walk (silently,
 // behind her) over the two eggs on the floor, then suck her from behind past 40
-// blood.
+// blood. Her box reaches 1.15 behind her, the hem of her skirt 0.86 (above
+// the insect's hover height). The birds wait outside the windows, out of sight
+// and earshot of all this: checked on every frame, neither notices the insect.
 void playGardenRoom(GameDriver& d) {
+  bool birdsStirred = false;
+  auto watchBirds = [&] {
+    for (int id : {5, 6}) {
+      SceneObject* bird = d.objectById(id);
+      birdsStirred = birdsStirred || bird->reactionFlagA || bird->reactionFlagB ||
+                     bird->isRotating() || bird->isTranslating();
+    }
+  };
+  for (int id : {5, 6}) ASSERT_EQ(d.objectById(id)->creatureKind, 1) << "object " << id;
   for (D3Vector egg : {D3Vector(-6, 0, 4), D3Vector(8, 0, 8)}) {
     int before = d.player()->itemsFound;
-    ASSERT_TRUE(d.walkTo(egg, 0.0f, 15, [&] { return d.player()->itemsFound > before; }))
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 15,
+                         [&] {
+                           watchBirds();
+                           return d.player()->itemsFound > before;
+                         }))
         << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
   }
-  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.5f, -9.8f),
-                 [&] { return missionOver(d); });
+  biteFromBehind(d, 4, D3Vector(2, 0, -8.6f), D3Vector(2, 1.2f, -9.95f), [&] {
+    watchBirds();
+    return missionOver(d);
+  });
+  EXPECT_FALSE(birdsStirred);
 }
 
 struct MissionCase {
@@ -247,6 +267,82 @@ TEST(CampaignChain, TheWholeCampaignIsPlayedThroughFromTheFirstMission) {
   for (const MissionCase& c : campaign()) EXPECT_TRUE(unlockedOnDisk(c.file)) << c.file;
 }
 
+// Careful ways up to the man's back in the Tiled Hall. Both people face the north
+// wall; the insect starts out of their hearing, so taking off there turns nobody.
+struct ApproachCase {
+  const char* name;
+  std::function<void(GameDriver&, const std::function<bool()>&)> approach;
+};
+void PrintTo(const ApproachCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<ApproachCase>& approaches() {
+  static const std::vector<ApproachCase> cases = {
+      {"OnFootThenZirpelTime",
+       [](GameDriver& d, const std::function<bool()>& done) {
+         biteFromBehind(d, 4, D3Vector(-4, 0, -6.5f), D3Vector(-4, 1.5f, -8.2f), done);
+       }},
+      {"ZirpelTimeFromTheStart",
+       [](GameDriver& d, const std::function<bool()>& done) {
+         // A buzz carries 25 units: hovering at the start alarms nobody.
+         d.tap(' ');
+         ASSERT_EQ(d.ctrlMode(), Controls::kFly);
+         d.run(2.0);
+         for (int id : {4, 5}) {
+           EXPECT_FALSE(d.objectById(id)->reactionFlagB) << "object " << id << " heard the start";
+           EXPECT_FALSE(d.objectById(id)->isRotating()) << "object " << id;
+         }
+         d.tap('b');
+         ASSERT_TRUE(d.controls().bulletTime);
+         // Straight over the floor to his back, then in; they hear the buzz and turn,
+         // but slowly enough in Zirpel Time.
+         ASSERT_TRUE(d.flyTo(D3Vector(-4, 1.5f, -6.8f), 0.5f, 7, done)) << where(d);
+         ASSERT_TRUE(d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 3, done)) << where(d);
+       }},
+  };
+  return cases;
+}
+
+class TiledHallApproach : public ::testing::TestWithParam<ApproachCase> {
+ protected:
+  ScratchDir scratch;
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(TiledHallApproach, NeitherPersonSeesTheInsectBeforeTheBite) {
+  unlockUpTo("Data/Mission/mission3.txt");
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
+  SceneObject* man = d.objectById(4);
+  SceneObject* woman = d.objectById(5);
+  ASSERT_NE(man, nullptr);
+  ASSERT_NE(woman, nullptr);
+  ASSERT_EQ(woman->model->name, "Data/Models/Human/woman.md2");
+  bool manSaw = false, womanSaw = false;
+  // Checked every frame: a person that sees the insect turns to it (reactionFlagA)
+  // or walks at it.
+  auto done = [&] {
+    manSaw = manSaw || man->reactionFlagA || man->isTranslating();
+    womanSaw = womanSaw || woman->reactionFlagA || woman->isTranslating();
+    return missionOver(d);
+  };
+  GetParam().approach(d, done);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(d.runUntil(done, 200)) << where(d);
+  EXPECT_EQ(d.menu().missionStatus, 1) << where(d);
+  EXPECT_TRUE(man->bitten);
+  EXPECT_FALSE(manSaw);
+  EXPECT_FALSE(womanSaw);
+  EXPECT_GT(d.player()->blood, 0.0f);
+  EXPECT_LT(d.menu().bulletTimeUsed, d.menu().bulletTimeBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(TiledHall, TiledHallApproach, ::testing::ValuesIn(approaches()),
+                         [](const ::testing::TestParamInfo<ApproachCase>& info) {
+                           return info.param.name;
+                         });
+
 // Ways of touching the man in the Tiled Hall while he still moves.
 struct LossCase {
   const char* name;
@@ -258,13 +354,13 @@ const std::vector<LossCase>& losses() {
   static const std::vector<LossCase> cases = {
       {"WalkingIntoHim",
        [](GameDriver& d) {
-         return d.walkTo(D3Vector(-2, 0, -5), 0.0f, 15, [&] { return missionOver(d); });
+         return d.walkTo(D3Vector(-4, 0, -9), 0.0f, 15, [&] { return missionOver(d); });
        }},
       {"FlyingIntoHim",
        [](GameDriver& d) {
          // Up to his back on foot, then into him in flight without bullet time.
-         return d.walkTo(D3Vector(-2, 0, -1.8f), 0.3f, 15) &&
-                d.flyTo(D3Vector(-2, 1.5f, -4), 0.0f, 10, [&] { return missionOver(d); });
+         return d.walkTo(D3Vector(-4, 0, -6.5f), 0.3f, 15) &&
+                d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 10, [&] { return missionOver(d); });
        }},
   };
   return cases;

@@ -269,6 +269,25 @@ TEST_F(EditorGlTest, SaveAsNewMapNumbersAfterTheMissionsAndNeverOverwrites) {
   EXPECT_EQ(readFile("Data/Level/newmap_7.txt"), "keep me");
   EXPECT_EQ(gm.mission->missions.back().name, "NEW MAP 8");
   EXPECT_TRUE(fileExists("Data/Level/newmap_8.txt"));
+
+  // A save that cannot be written in full (a full disk) leaves no trace: no map, no
+  // mission, no list entry naming them.
+  const std::string list = readFile("Data/Mission/mislist.txt");
+  const size_t missionsBefore = gm.mission->missions.size();
+  const size_t mapSize = level().mapText().size();
+  ASSERT_GT(list.size(), mapSize + 1);
+  // First the map itself fails; then the map is written and the list fails after it.
+  for (unsigned long limit : {20ul, static_cast<unsigned long>(mapSize + 1)}) {
+    {
+      FileSizeLimit full(limit);
+      gm.saveNewMap();
+    }
+    EXPECT_FALSE(fileExists("Data/Level/newmap_9.txt")) << limit;
+    EXPECT_FALSE(fileExists("Data/Mission/newmap_9.txt")) << limit;
+    EXPECT_EQ(readFile("Data/Mission/mislist.txt"), list) << limit;
+    EXPECT_EQ(gm.mission->missions.size(), missionsBefore) << limit;
+    EXPECT_EQ(level().mapFile, "Data/Level/newmap_8.txt") << limit;
+  }
 }
 
 }  // namespace

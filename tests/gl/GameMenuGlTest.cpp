@@ -707,6 +707,23 @@ TEST_F(SuccessGl, UnlocksAndWritesTheNextMissionOnce) {
   EXPECT_EQ(gm.missionIndex, 1);
 }
 
+// A failed unlock (a full disk) is not announced as one: the screen says the progress
+// was not saved, and the mission file stays as it was.
+TEST_F(SuccessGl, AFailedUnlockIsSaidAndNotAnnounced) {
+  const std::string before = readFile("Data/Mission/m2.txt");
+  std::string out;
+  {
+    FileSizeLimit full(16);
+    out = succeed(0);
+  }
+  EXPECT_EQ(out.find("unlocked map"), std::string::npos);
+  EXPECT_EQ(readFile("Data/Mission/m2.txt"), before);
+  bool said = false;
+  for (const std::string& m : gm.messageMenu->messages)
+    said = said || m.find("Progress NOT saved") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
 TEST_F(SuccessGl, AlreadyUnlockedNextMissionIsOnlySelected) {
   std::string before = readFile("Data/Mission/m3.txt");
   std::string out = succeed(1);

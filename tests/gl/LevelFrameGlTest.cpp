@@ -1,6 +1,6 @@
 // A full frame of a shipped level drawn by the real GameMenu on the virtual
-// display: the sky above, the room around, the insect in front of the camera
-// and the HUD's blood bar at the top left.
+// display: the room around and its ceiling above (hiding the sky plane), the
+// insect in front of the camera and the HUD's blood bar at the top left.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ class LevelFrameGl : public ::testing::Test {
   }
 };
 
-TEST_F(LevelFrameGl, ShippedLevelShowsSkyRoomPlayerAndBloodBar) {
+TEST_F(LevelFrameGl, ShippedLevelShowsRoomCeilingPlayerAndBloodBar) {
   ASSERT_FALSE(gm.mission->missions.empty()) << "no shipped missions";
   gm.missionIndex = 0;
   gm.setMenuItem(6);
@@ -120,7 +120,7 @@ TEST_F(LevelFrameGl, ShippedLevelShowsSkyRoomPlayerAndBloodBar) {
   gm.enterMenuItem();
   frame();  // briefing dismissed
   ASSERT_FALSE(gm.briefingPending);
-  // From where the level puts the insect, look up a little: sky over the walls.
+  // From where the level puts the insect, look up a little: the ceiling over the walls.
   // Depth culling draws from the loader's lists, which the test then thins out.
   cam.setRotation(D3Vector(0, 0, 0));
   cam.rotateX(20);
@@ -147,8 +147,9 @@ TEST_F(LevelFrameGl, ShippedLevelShowsSkyRoomPlayerAndBloodBar) {
   // Everything away from the insect stays the same.
   EXPECT_LT(differing(full, noPlayer, 0, 420, 100, 480), 50);
 
-  // Sky and room: the sky plane lies above the eye, the room walls around it. With the
-  // level's objects gone only sky and ground remain, so the room changes the picture.
+  // Sky and room: the sky plane lies above the house, the room walls and ceiling around
+  // the eye. With the level's objects gone only sky and ground remain, so the room
+  // changes the picture, up to its top rows.
   std::vector<SceneObject*> all = gm.levelLoader->opaqueObjects;
   std::vector<SceneObject*> clear;
   gm.levelLoader->opaqueObjects = clear;
@@ -159,14 +160,19 @@ TEST_F(LevelFrameGl, ShippedLevelShowsSkyRoomPlayerAndBloodBar) {
   gm.levelLoader->opaqueObjects = all;
   gm.levelLoader->transparentObjects = transparent;
   EXPECT_GT(differing(full, skyOnly, 0, 100, 640, 480), 640 * 380 / 4) << "the room is drawn";
-  // The sky above the walls at the top left: pale blue, where the walls are beige.
-  int bluish = 0;
-  for (int y = 0; y < 30; y += 2)
-    for (int x = 0; x < 400; x += 4) {
-      const unsigned char* p = full.at(x, y);
-      if (p[2] >= p[0] + 5 && p[0] > 150) ++bluish;
-    }
-  EXPECT_GT(bluish, 15 * 100 * 3 / 4) << "the sky is drawn";
+  // The sky is still drawn (pale blue at the top left without the room), and the
+  // ceiling hides it in the full picture.
+  auto bluish = [](const Picture& pic) {
+    int n = 0;
+    for (int y = 0; y < 30; y += 2)
+      for (int x = 0; x < 400; x += 4) {
+        const unsigned char* p = pic.at(x, y);
+        if (p[2] >= p[0] + 5 && p[0] > 150) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(bluish(skyOnly), 15 * 100 * 3 / 4) << "the sky is drawn";
+  EXPECT_GT(differing(full, skyOnly, 0, 0, 640, 30), 640 * 30 * 3 / 4) << "the ceiling is drawn";
 
   // Losing: the red game-over overlay over the level, its lines in white.
   gm.mission->logic->objectives.failed = true;

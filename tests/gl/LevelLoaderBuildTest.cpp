@@ -272,11 +272,26 @@ TEST(SaveMap, KeepsTheOldMapAsBackupAndNeverLosesIt) {
   ASSERT_TRUE(l.save_map());
   EXPECT_EQ(readFile("Data/Level/test.txt.bak"), old);
   const std::string written = readFile("Data/Level/test.txt");
-  // The temporary file cannot be made: the save fails and the map stays as it was.
-  fs::create_directories("Data/Level/test.txt.tmp/x");
+  // The new map cannot be written in full (as on a full disk): the save fails, and
+  // both the map and its .bak stay as they were.
   l.allObjects[0]->setPosition(D3Vector(9, 9, 9), true);
-  EXPECT_FALSE(l.save_map());
+  ASSERT_GT(l.mapText().size(), 300u);
+  {
+    FileSizeLimit full(200);
+    EXPECT_FALSE(l.save_map());
+  }
   EXPECT_EQ(readFile("Data/Level/test.txt"), written);
+  EXPECT_EQ(readFile("Data/Level/test.txt.bak"), old);
+  for (const auto& e : fs::directory_iterator("Data/Level"))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+  // A link planted at the .bak name is replaced, never written through.
+  writeFile("outside.txt", "not the game's");
+  fs::remove("Data/Level/test.txt.bak");
+  fs::create_symlink(dir.path() + "/outside.txt", "Data/Level/test.txt.bak");
+  ASSERT_TRUE(l.save_map());
+  EXPECT_EQ(readFile("outside.txt"), "not the game's");
+  EXPECT_FALSE(fs::is_symlink("Data/Level/test.txt.bak"));
+  EXPECT_EQ(readFile("Data/Level/test.txt.bak"), written);
   // A map path outside Data/ is refused.
   l.mapFile = "../escape.txt";
   EXPECT_FALSE(l.save_map());

@@ -126,11 +126,9 @@ TEST(Light, DrawPlacesTheLightsInTheCurrentView) {
     V4 position;
     bool positional;
   } cases[] = {
-      {-1, GL_LIGHT0, {0, 100, 0, 0}, false},
-      {0, GL_LIGHT1, {32.009f, 13.0101f, 77.9225f, 1}, true},
-      {0, GL_LIGHT2, {50, 100, -50, 0}, false},
-      {1, GL_LIGHT1, {0.6f, 19.5f, 27, 1}, true},
-      {1, GL_LIGHT2, {-18, 19.5f, 1.65f, 1}, true},
+      {-1, GL_LIGHT0, {0, 100, 0, 0}, false},      {0, GL_LIGHT1, {2, 10, 3, 1}, true},
+      {0, GL_LIGHT2, {50, 100, -50, 0}, false},    {1, GL_LIGHT1, {0.6f, 10.5f, 5, 1}, true},
+      {1, GL_LIGHT2, {-8, 11.5f, 1.65f, 1}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "set " << c.set << " light " << c.light - GL_LIGHT0);

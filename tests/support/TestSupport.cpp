@@ -1,8 +1,10 @@
 // Shared test helpers (see header).
 #include "TestSupport.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,22 @@ ScratchDir::~ScratchDir() {
   std::error_code ec;
   fs::current_path(previous, ec);
   fs::remove_all(dir, ec);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+  struct rlimit now;
+  getrlimit(RLIMIT_FSIZE, &now);
+  savedCurrent = now.rlim_cur;
+  std::signal(SIGXFSZ, SIG_IGN);
+  now.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &now);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  struct rlimit now;
+  getrlimit(RLIMIT_FSIZE, &now);
+  now.rlim_cur = savedCurrent;
+  setrlimit(RLIMIT_FSIZE, &now);
 }
 
 std::string readFile(const std::string& path) {

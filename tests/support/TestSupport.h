@@ -15,6 +15,20 @@ class ScratchDir {
   std::string previous;
 };
 
+// While it lives, no file of this process can grow beyond `bytes` (as on a full disk):
+// writes past the limit fail with EFBIG instead of raising SIGXFSZ. Works as root,
+// where read-only folders do not stop a write.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long savedCurrent = 0;
+};
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);

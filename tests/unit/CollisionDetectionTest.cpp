@@ -533,4 +533,43 @@ TEST(FrameModels, AreSharedPerModelAndScaleAndNeverWrittenPastTheMap) {
   EXPECT_EQ(level.cd.player, &level.player) << "the player stays registered";
 }
 
+TEST(SurfaceBelow, FindsTheWorldOrACreatureAtTheFrameItShows) {
+  // Frame 0 has its top at y = 2, frame 1 at y = 3 (a back that rises as it walks).
+  struct Case {
+    const char* name;
+    bool stopped, animating;
+    int frozenFrame, currentFrame;
+    D3Vector from;
+    float surfaceY;
+  } cases[] = {
+      {"frozen at frame 0", true, false, 0, 1, D3Vector(0.5f, 5, 0.5f), 2},
+      {"walking, showing frame 1", false, true, 0, 1, D3Vector(0.5f, 5, 0.5f), 3},
+      {"standing still at frame 1", false, false, 1, 0, D3Vector(0.5f, 5, 0.5f), 3},
+      {"beside the creature", false, true, 0, 1, D3Vector(3, 5, 0), 0},
+      {"under the creature's top", false, true, 0, 1, D3Vector(0.5f, 1.5f, 0.5f), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Level level;
+    level.world({floorY(0, 20)});
+    SceneObject& human = level.moving({floorY(2, 1), floorY(3, 1)});
+    human.stopped = c.stopped;
+    human.animating = c.animating;
+    human.frozenFrame = c.frozenFrame;
+    ASSERT_FALSE(human.anims.empty());
+    human.anims[0].current = c.currentFrame;
+    D3Vector point, normal;
+    ASSERT_TRUE(level.cd.surfaceBelow(c.from, 10, &point, &normal));
+    EXPECT_NEAR(point.y, c.surfaceY, 1e-4f);
+    EXPECT_NEAR(point.x, c.from.x, 1e-4f);
+    EXPECT_NEAR(normal.y, 1.0f, 1e-4f);
+  }
+  // Out of reach, nothing.
+  Level level;
+  level.world({floorY(0, 20)});
+  D3Vector point, normal;
+  EXPECT_FALSE(level.cd.surfaceBelow(D3Vector(0, 5, 0), 4.5f, &point, &normal));
+  EXPECT_TRUE(level.cd.surfaceBelow(D3Vector(0, 5, 0), 5.5f, &point, &normal));
+}
+
 }  // namespace

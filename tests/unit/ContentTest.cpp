@@ -533,8 +533,9 @@ TEST(ContentModels, ModelsHaveTheirDesignedSizes) {
   };
   const Case cases[] = {
       {"Data/Models/Human/human.md2", {0, 8.0f, 0}, 0.5f, 0},
-      {"Data/Models/Room/room_a.md2", {33.2f, 13, 29.2f}, 0.2f, 0},
-      {"Data/Models/Room/room_b.md2", {25.2f, 13, 37.2f}, 0.2f, 0},
+      {"Data/Models/Room/room_a.md2", {33.2f, 13.6f, 29.2f}, 0.2f, 0},
+      {"Data/Models/Room/room_b.md2", {25.2f, 13.6f, 37.2f}, 0.2f, 0},
+      {"Data/Models/Room/hall.md2", {13.2f, 13.9f, 7.6f}, 0.2f, -0.3f},
       {"Data/Models/Static/bg.md2", {24, 18, 0}, 0.2f, -0.5f},
   };
   for (const Case& c : cases) {
@@ -896,6 +897,138 @@ TEST(ContentMaps, MapsReferToShippedFilesWithOnePlayerOutsideEveryDangerousBox) 
     EXPECT_TRUE(floorAtOrigin);
   }
   EXPECT_TRUE(reflection) << "one level has a shiny floor";
+}
+
+TEST(ContentMaps, HumanForceBoxesFitTheStandingBody) {
+  // Where the insect's eye enters a moving human's box it dies, so the box may reach past
+  // the standing body only by about the insect's radius (0.14) and a little air: a wider
+  // box kills before the player sees a touch. Below the floor nothing can go, so the
+  // bottom is free. Every human model the game ships needs its row here.
+  struct Case {
+    const char* model;
+    float margin;
+  };
+  const Case cases[] = {
+      {"Data/Models/Human/human.md2", 0.45f},
+      {"Data/Models/Human/woman.md2", 0.45f},
+  };
+  auto idleBox = [](const Md2& m) {
+    Box idle;
+    for (int fr = m.sets[10].second.first; fr <= m.sets[10].second.second; fr++)
+      idle.add(m.frameBox(fr));
+    return idle;
+  };
+  auto expectFits = [](const ForceBox& f, const Box& body, const float* at, float margin) {
+    for (int k = 0; k < 3; k++) {
+      EXPECT_LE(f.hi[k] - (body.hi[k] + at[k]), margin) << "reaches too far up/out, axis " << k;
+      if (k != 1) {
+        EXPECT_LE((body.lo[k] + at[k]) - f.lo[k], margin) << "reaches too far out, axis " << k;
+      }
+    }
+  };
+  std::map<std::string, float> margins;
+  const float origin[3] = {0, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    auto it = definitions().find(c.model);
+    ASSERT_NE(it, definitions().end());
+    const Definition& d = it->second;
+    ASSERT_EQ(d.rec.get("NAME="), "HUMAN");
+    ASSERT_GE(d.md2.sets.size(), 11u);
+    expectFits(forceBox(d.md2, {&d.rec}, origin, 1), idleBox(d.md2), origin, c.margin);
+    margins[c.model] = c.margin;
+  }
+  for (auto& [model, d] : definitions())
+    if (d.rec.get("NAME=") == "HUMAN") {
+      EXPECT_TRUE(margins.count(model)) << model << " has no row";
+    }
+
+  // Placed in a map, the box stays the definition's (it does not turn with the body), and
+  // a human stands unturned: a one-off turn would turn only the picture, not where it looks.
+  int placed = 0;
+  for (const std::string& path : filesUnder(kGame + "/Data/Level", ".txt")) {
+    SCOPED_TRACE(rel(path));
+    std::vector<Record> blocks = readBlocks(path);
+    for (const MapObject& o : mapObjects(blocks)) {
+      if (!o.def || o.def->rec.get("NAME=") != "HUMAN") continue;
+      placed++;
+      EXPECT_FALSE(o.block->has("ROTONCEY=")) << o.block->get("MODEL=");
+      auto margin = margins.find(o.block->get("MODEL="));
+      if (margin == margins.end()) continue;
+      Box body = idleBox(o.def->md2);
+      for (int k = 0; k < 3; k++) body.lo[k] *= o.scale, body.hi[k] *= o.scale;
+      expectFits(forceBox(o.def->md2, {&o.def->rec, o.block}, o.pos, o.scale), body, o.pos,
+                 margin->second);
+    }
+  }
+  EXPECT_GE(placed, 2);
+}
+
+TEST(ContentMaps, TheStartAlarmsNobodyAndKeepsClearOfPlugs) {
+  // A new player takes off at once. Humans hear a flying insect within 25 units and see
+  // it within 30 units and 50 degrees of where they look (world -z: they stand unturned),
+  // and either makes them turn and chase, so the start lies beyond both. A repellent
+  // plug's box lies a few wing beats away at least.
+  const float kHearingFlying = 25, kSightRange = 30, kHalfFieldOfView = 50, kPlugClearance = 4;
+  int humans = 0;
+  for (const std::string& path : filesUnder(kGame + "/Data/Level", ".txt")) {
+    SCOPED_TRACE(rel(path));
+    std::vector<Record> blocks = readBlocks(path);
+    std::vector<MapObject> objs = mapObjects(blocks);
+    const MapObject* player = nullptr;
+    for (const MapObject& o : objs)
+      if (o.block->has("ISPLAYER")) player = &o;
+    ASSERT_NE(player, nullptr);
+    for (const MapObject& o : objs) {
+      if (o.def && o.def->rec.get("NAME=") == "ANTIMOS") {
+        ForceBox f = forceBox(o.def->md2, {&o.def->rec, o.block}, o.pos, o.scale);
+        float gap = 0;
+        for (int k = 0; k < 3; k++)
+          gap = std::max({gap, f.lo[k] - player->pos[k], player->pos[k] - f.hi[k]});
+        EXPECT_GE(gap, kPlugClearance) << "the start is by a plug";
+      }
+      if (!o.def || o.def->rec.get("NAME=") != "HUMAN") continue;
+      humans++;
+      float d[3];
+      for (int k = 0; k < 3; k++) d[k] = player->pos[k] - o.pos[k];
+      float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      float offAxis = std::atan2(std::fabs(d[0]), -d[2]) * 57.29578f;
+      EXPECT_GT(dist, kHearingFlying) << o.block->get("MODEL=") << " hears the start";
+      EXPECT_TRUE(dist >= kSightRange || offAxis > kHalfFieldOfView)
+          << o.block->get("MODEL=") << " sees the start, " << offAxis << " degrees off its view";
+    }
+  }
+  EXPECT_GE(humans, 2);
+}
+
+TEST(ContentMissions, EveryBriefingNamesTheKeysItsGoalsNeed) {
+  // A new player reads only the briefing: it names taking off, and for a goal that is
+  // reached by biting, Zirpel Time, its key and the way in from behind.
+  struct Need {
+    const char* goal;  // first piece of an OBJ= line; "" for every mission
+    std::vector<std::string> words;
+  };
+  const Need needs[] = {
+      {"", {"Space"}},
+      {"BITE", {"Zirpel Time", "b (or f)", "behind", "before Zirpel Time"}},
+      {"BLOOD", {"Zirpel Time", "b (or f)", "behind", "before Zirpel Time"}},
+  };
+  std::vector<std::string> files = lines(slurp(kGame + "/Data/Mission/mislist.txt"));
+  ASSERT_GE(files.size(), 4u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    std::vector<Record> ms = readMissions(kGame + "/" + file);
+    ASSERT_EQ(ms.size(), 1u);
+    std::string text;
+    for (const std::string& line : ms[0].all("BRIEFING=")) text += line + "\n";
+    std::set<std::string> goals = {""};
+    for (const std::string& obj : ms[0].all("OBJ=")) goals.insert(split(obj, ',')[0]);
+    for (const Need& n : needs) {
+      if (!goals.count(n.goal)) continue;
+      for (const std::string& w : n.words)
+        EXPECT_NE(text.find(w), std::string::npos) << "no \"" << w << "\" in:\n" << text;
+    }
+  }
 }
 
 TEST(ContentMissions, TheCampaignChainsEveryMissionWithReachableGoals) {

@@ -322,23 +322,45 @@ TEST_F(ControlsTest, WalkingLowersTheInsectOnEveryPlacementUntilTheFloor) {
   EXPECT_FLOAT_EQ(cam.getPosition().y, 0.0f);
 }
 
-TEST_F(ControlsTest, ResetPutsTheInsectHighInPlayAndAtTheOriginInTheEditor) {
+TEST_F(ControlsTest, ResetGoesToTheLevelStartOrHighWithoutALevelAndToTheOriginInTheEditor) {
   struct Case {
     int mode;
-    float y;
+    bool levelStart;
+    D3Vector at;
+    float yaw;
+    D3Vector view;
   };
-  for (const Case& k : {Case{Controls::kFly, 250.0f}, Case{Controls::kEditor, 0.0f}}) {
+  const D3Vector start(3, 0.5f, -2);
+  const Case cases[] = {
+      {Controls::kFly, true, start, 90.0f, D3Vector(-1, 0, 0)},
+      {Controls::kWalk, true, start, 90.0f, D3Vector(-1, 0, 0)},
+      {Controls::kFly, false, D3Vector(0, 250, 0), 0.0f, D3Vector(0, 0, -1)},
+      {Controls::kEditor, true, D3Vector(0, 0, 0), 0.0f, D3Vector(0, 0, -1)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " level start " << k.levelStart);
+    if (k.levelStart)
+      c.setStartPose(start, 90.0f);
+    else
+      c.clearStartPose();
     enter(k.mode);
     cam.setPosition(D3Vector(7, 8, 9));
     cam.rotate010(50);
+    cam.rotateX(-40);
     press('g');
-    EXPECT_FLOAT_EQ(cam.getPosition().x, 0.0f);
-    EXPECT_FLOAT_EQ(cam.getPosition().y, k.y);
-    EXPECT_FLOAT_EQ(cam.getPosition().z, 0.0f);
-    EXPECT_FLOAT_EQ(cam.getViewVector().z, -1.0f);
-    EXPECT_FLOAT_EQ(cam.getRotation().y, 0.0f);
-    EXPECT_FLOAT_EQ(insect.position.y, k.y);
-    EXPECT_FLOAT_EQ(insect.lastPosition.y, k.y);
+    D3Vector p = cam.getPosition(), v = cam.getViewVector(), u = cam.getUpVector();
+    EXPECT_NEAR(p.x, k.at.x, 1e-5);
+    EXPECT_NEAR(p.y, k.at.y, 1e-5);
+    EXPECT_NEAR(p.z, k.at.z, 1e-5);
+    EXPECT_NEAR(v.x, k.view.x, 1e-5);
+    EXPECT_NEAR(v.y, 0.0f, 1e-6);  // level, whatever the pitch before
+    EXPECT_NEAR(v.z, k.view.z, 1e-5);
+    EXPECT_NEAR(u.y, 1.0f, 1e-6);
+    EXPECT_FLOAT_EQ(cam.getRotation().x, 0.0f);
+    EXPECT_FLOAT_EQ(cam.getRotation().y, k.yaw);
+    EXPECT_NEAR(insect.position.y, k.at.y, 1e-5);
+    EXPECT_NEAR(insect.lastPosition.x, k.at.x, 1e-5);
+    EXPECT_NEAR(insect.lastPosition.z, k.at.z, 1e-5);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 
@@ -128,11 +129,11 @@ TEST(MD2Loader, ForeignIdentOrVersionIsRefusedWithOnlyTheModelLine) {
     Md2Builder b = Md2Builder::moving({{"stand", 2}});
     std::vector<unsigned char> bytes = b.bytes();
     std::memcpy(bytes.data() + Md2Builder::fieldOffset(c.field), &c.value, 4);
-    writeFile("m.md2", std::string(bytes.begin(), bytes.end()));
+    writeFile("Data/m.md2", std::string(bytes.begin(), bytes.end()));
     MD2Loader m;
-    EXPECT_FALSE(m.loadModel("m.md2", false)) << c.what;
-    std::string log = readFile("m.md2.txt");
-    EXPECT_NE(log.find("Model: m.md2"), std::string::npos) << c.what;
+    EXPECT_FALSE(m.loadModel("Data/m.md2", false)) << c.what;
+    std::string log = readFile("Data/m.md2.txt");
+    EXPECT_NE(log.find("Model: Data/m.md2"), std::string::npos) << c.what;
     EXPECT_EQ(log.find("Number frames"), std::string::npos) << c.what;
     EXPECT_FALSE(fileExists("error.txt")) << c.what;
     expectSafeEmpty(m);
@@ -141,15 +142,46 @@ TEST(MD2Loader, ForeignIdentOrVersionIsRefusedWithOnlyTheModelLine) {
 
 TEST(MD2Loader, LogListsCountsAndSets) {
   ScratchDir dir;
-  named({"run001", "run002", "jump001", "jump002", "run003"}).write("m.md2");
+  std::filesystem::create_directories("Data");
+  named({"run001", "run002", "jump001", "jump002", "run003"}).write("Data/m.md2");
   MD2Loader m;
-  ASSERT_TRUE(m.loadModel("m.md2", false));
-  std::string log = readFile("m.md2.txt");
+  ASSERT_TRUE(m.loadModel("Data/m.md2", false));
+  std::string log = readFile("Data/m.md2.txt");
   for (const char* line :
-       {"Model: m.md2", "Number texture coordinates: 3", "Number frames: 5", "Number triangles: 1",
-        "Number vertices: 3", "ANIMATION SETS(name, firstframe, endframe):", "run: 0 - 1",
-        "jump: 2 - 3", "run: 4 - 4"})
+       {"Model: Data/m.md2", "Number texture coordinates: 3", "Number frames: 5",
+        "Number triangles: 1", "Number vertices: 3",
+        "ANIMATION SETS(name, firstframe, endframe):", "run: 0 - 1", "jump: 2 - 3", "run: 4 - 4"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// A model's log is written beside it only inside the game's Data/: a MODEL= line
+// that reaches out (absolute, "..", or through a linked folder) writes no log there.
+TEST(MD2Loader, LogsStayInsideTheGameFolder) {
+  ScratchDir dir;
+  std::filesystem::create_directories("Data/Models");
+  std::filesystem::create_directories("elsewhere");
+  std::filesystem::create_directory_symlink(dir.path() + "/elsewhere", "Data/Models/linked");
+  const std::vector<unsigned char> bytes = Md2Builder::moving({{"stand", 2}}).bytes();
+  const std::string model(bytes.begin(), bytes.end());
+  for (const char* p : {"Data/Models/a.md2", "elsewhere/b.md2"}) writeFile(p, model);
+  writeFile("elsewhere/b.md2.txt", "the player's own file");
+  const struct {
+    std::string path, log;
+    bool logged;
+  } cases[] = {
+      {"Data/Models/a.md2", "Data/Models/a.md2.txt", true},
+      {dir.path() + "/elsewhere/b.md2", "elsewhere/b.md2.txt", false},
+      {"Data/../elsewhere/b.md2", "elsewhere/b.md2.txt", false},
+      {"Data/Models/linked/b.md2", "elsewhere/b.md2.txt", false},
+  };
+  for (const auto& c : cases) {
+    MD2Loader m;
+    EXPECT_TRUE(m.loadModel(c.path.c_str(), false)) << c.path;
+    if (c.logged)
+      EXPECT_NE(readFile(c.log).find("Model: "), std::string::npos) << c.path;
+    else
+      EXPECT_EQ(readFile(c.log), "the player's own file") << c.path;
+  }
 }
 
 TEST(MD2Loader, MissingFileFailsAndPathsNotEndingInMd2GetNoLog) {
@@ -194,6 +226,11 @@ TEST(MD2Loader, MalformedFilesAreRefused) {
        [&](Md2Builder&, auto& b) { setField(b, &md2_header_t::num_frames, INT_MAX); }},
       {"huge vertex count",
        [&](Md2Builder&, auto& b) { setField(b, &md2_header_t::num_vertices, INT_MAX); }},
+      {"frame count times frame size past 64 bits",
+       [&](Md2Builder&, auto& b) {
+         setField(b, &md2_header_t::num_vertices, INT_MAX);
+         setField(b, &md2_header_t::num_frames, INT_MAX);
+       }},
       {"negative triangle count",
        [&](Md2Builder&, auto& b) { setField(b, &md2_header_t::num_tris, -1); }},
       {"no frames", [&](Md2Builder&, auto& b) { setField(b, &md2_header_t::num_frames, 0); }},

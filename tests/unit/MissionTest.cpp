@@ -322,12 +322,13 @@ struct FailCase {
   const char* label;
   std::string path;
   void (*prepare)(const std::string& path);
+  unsigned long sizeLimit = 0;  // files may not grow past this (0: no limit)
 };
 
 TEST(MissionWrite, AFailedOrRefusedSaveKeepsTheOldFile) {
   std::vector<FailCase> cases = {
-      {"temporary file cannot be created", "Data/Mission/m.txt",
-       [](const std::string& p) { fs::create_directories(p + ".tmp/x"); }},
+      {"the new file cannot be written in full", "Data/Mission/m.txt", [](const std::string&) {},
+       1024},
       {"target is a directory", "Data/Mission/d.txt",
        [](const std::string& p) {
          fs::remove(p);
@@ -346,7 +347,13 @@ TEST(MissionWrite, AFailedOrRefusedSaveKeepsTheOldFile) {
     mis r;
     m.defaultMis(&r);
     r.name = "new";
-    EXPECT_FALSE(m.save_mis(c.path, &r));
+    r.briefing.assign(100, "A line of briefing long enough to fill the file.");
+    if (c.sizeLimit) {
+      FileSizeLimit full(c.sizeLimit);
+      EXPECT_FALSE(m.save_mis(c.path, &r));
+    } else {
+      EXPECT_FALSE(m.save_mis(c.path, &r));
+    }
     if (fs::is_regular_file(c.path)) {
       EXPECT_EQ(readFile(c.path), old);
     } else {
@@ -359,13 +366,17 @@ TEST(MissionWrite, AFailedOrRefusedSaveKeepsTheOldFile) {
 TEST(MissionWrite, FailedListSaveKeepsTheOldList) {
   ScratchDir dir;
   writeFile("Data/Mission/mislist.txt", "Data/Mission/a.txt");
-  fs::create_directories("Data/Mission/mislist.txt.tmp/x");
   Mission m;
   mis r;
   m.defaultMis(&r);
-  r.file = "Data/Mission/b.txt";
-  m.missions.push_back(r);
-  EXPECT_FALSE(m.save_mislist());
+  for (int i = 0; i < 100; ++i) {
+    r.file = "Data/Mission/b" + std::to_string(i) + ".txt";
+    m.missions.push_back(r);
+  }
+  {
+    FileSizeLimit full(1000);
+    EXPECT_FALSE(m.save_mislist());
+  }
   EXPECT_EQ(readFile("Data/Mission/mislist.txt"), "Data/Mission/a.txt");
 }
 

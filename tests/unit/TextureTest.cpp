@@ -105,3 +105,28 @@ TEST(TextureFilter, ChangeFilterCyclesAndShowImagePicksTheClassWideCopy) {
   Texture::ChangeFilter(2);
   t.ids[0] = t.ids[1] = t.ids[2] = 0;  // nothing to delete without a context
 }
+
+// Hostile pictures are refused before any pixel is decoded: another format under a
+// shipped name, a header asking for a huge picture, a picture over the size limit.
+TEST(TextureDecode, RefusesOtherFormatsAndOversizedPictures) {
+  ScratchDir dir;
+  // An 18-byte run-length TGA header asking for 19789 x 20557 pixels, named as a JPEG.
+  const unsigned char tga[18] = {0, 0, 10, 0,    0,    0,    0,    0,  0,
+                                 0, 0, 0,  0x4D, 0x4D, 0x4D, 0x50, 24, 0};
+  writeFile("huge.jpg", std::string(reinterpret_cast<const char*>(tga), sizeof tga));
+  ASSERT_TRUE(writeImage("wide.png", FIF_PNG, 24, {std::vector<Rgba>(4097, kRed)}));
+  ASSERT_TRUE(writeImage("fine.png", FIF_PNG, 24, {std::vector<Rgba>(4096, kRed)}));
+  ASSERT_TRUE(writeImage("picture.bmp", FIF_BMP, 24, {{kRed, kBlue}}));
+  for (const char* n : {"huge.jpg", "wide.png", "picture.bmp"}) {
+    Texture t;
+    t.Init(n);
+    EXPECT_FALSE(t.Decode()) << n;
+    EXPECT_EQ(t.data, nullptr) << n;
+    EXPECT_EQ(t.width, 0) << n;
+  }
+  EXPECT_NE(readFile("error.txt").find("refused huge.jpg"), std::string::npos);
+  Texture fine;
+  fine.Init("fine.png");
+  EXPECT_TRUE(fine.Decode());
+  EXPECT_EQ(fine.width, 4096);
+}

@@ -14,6 +14,7 @@ std::vector<std::pair<std::string, Md2Model>> Cast::all() {
       {"Models/Pushers/lamp.md2", lamp()},
       {"Models/Room/room_a.md2", roomA()},
       {"Models/Room/room_b.md2", roomB()},
+      {"Models/Room/hall.md2", hall()},
       {"Models/Room/floor_a.md2", floor(33.2f, 29.2f)},
       {"Models/Room/floor_b.md2", floor(25.2f, 37.2f)},
       {"Models/Furniture/table.md2", table()},

@@ -32,10 +32,12 @@ class Cast {
   // A standing lamp whose origin is its bulb.
   static Md2Model lamp();
 
-  // A room's walls (open to the sky) with openings; w x d across, wound to be seen from inside
-  // and outside (the walls have thickness).
+  // A room's walls and ceiling with openings; w x d across, wound to be seen from inside and
+  // outside (walls and ceiling have thickness).
   static Md2Model roomA();
   static Md2Model roomB();
+  // The closed hall behind a room's door, its door hole facing -z at the origin.
+  static Md2Model hall();
   // A floor slab w x d with its top at y = 0.
   static Md2Model floor(float w, float d);
 

@@ -162,9 +162,9 @@ Md2Model Cast::human(bool woman) {
   const Rect none{};
   const Rect legs = woman ? L::kSkin : L::kTrousers;  // she wears a skirt over bare legs
   Mesh pelvis;
-  if (woman)
+  if (woman)  // the skirt, closed at the waist and the hem so that it is not hollow from below
     pelvis.frustum(M4::T(0, 0.2f, 0) * M4::S(1, -2.15f, 0.66f), 0.84f, 1.3f, 12, L::kTrousers,
-                   L::kTrousers, false, false);
+                   L::kTrousers, true, true);
   pelvis.frustum(M4::T(0, -0.55f, 0) * M4::S(0.78f, 0.75f, 0.48f), 1, 1, 10, L::kTrousers,
                  L::kTrousers, true, false);
   pelvis.frustum(M4::T(0, 0.1f, 0) * M4::S(0.8f, 0.25f, 0.5f), 1, 1, 10, L::kBelt, none, false,
@@ -172,7 +172,7 @@ Md2Model Cast::human(bool woman) {
   int pelvisPart = m.addPart(pelvis);
   Mesh torso;
   torso.frustum(M4::T(0, 0.3f, 0) * M4::S(1, 2.3f, 0.55f), 0.76f, 0.9f, 10, L::kShirt, L::kShirt,
-                false, true);
+                true, true);
   torso.frustum(M4::T(0, 2.6f, 0) * M4::S(1, 0.35f, 1), 0.2f, 0.18f, 6, L::kSkin, L::kSkin, false,
                 false);
   int torsoPart = m.addPart(torso);
@@ -196,17 +196,17 @@ Md2Model Cast::human(bool woman) {
               true);
   int armL = m.addPart(arm), armR = m.addPart(arm);
   Mesh forearm;
-  forearm.frustum(along({0, 0.05f, 0}, {0, -1.25f, 0}, 1), 0.2f, 0.15f, 8, L::kSkin, L::kSkin,
-                  false, false);
+  forearm.frustum(along({0, 0.05f, 0}, {0, -1.25f, 0}, 1), 0.2f, 0.15f, 8, L::kSkin, L::kSkin, true,
+                  true);
   forearm.ellipsoid(ell({0, -1.5f, -0.03f}, {0.13f, 0.28f, 0.17f}), 8, 4, L::kSkin);
   int foreL = m.addPart(forearm), foreR = m.addPart(forearm);
   Mesh thigh;
   thigh.frustum(along({0, 0.1f, 0}, {0, -2.0f, 0}, 1), woman ? 0.34f : 0.38f, woman ? 0.26f : 0.3f,
-                8, legs, legs, false, false);
+                8, legs, legs, true, true);
   int thighL = m.addPart(thigh), thighR = m.addPart(thigh);
   Mesh shin;
   shin.frustum(along({0, 0.05f, 0}, {0, -1.8f, 0}, 1), woman ? 0.25f : 0.29f, woman ? 0.17f : 0.2f,
-               8, legs, legs, false, true);
+               8, legs, legs, true, true);
   shin.box(M4::T(0, -1.8f, -0.28f) * M4::S(0.42f, 0.3f, 1.05f), L::kShoe);
   int shinL = m.addPart(shin), shinR = m.addPart(shin);
 

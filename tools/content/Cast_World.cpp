@@ -22,12 +22,18 @@ struct Opening {
   float from, to, bottom, top;  // along the wall, and heights
 };
 
+// A plain patch of both wallpapers (between stripes and between flowers): ceilings and the
+// hall floor are painted in it rather than papered.
+const Rect kPlainPaper{21, 63, 23, 65};
+const Rect kStripePaper{2, 2, 4, 4};  // the brown stripe of the striped paper
+
 // A straight wall from a to b along x (alongX) or z at the fixed other coordinate `at`,
 // its inner face on `at` and its thickness going outwards (sign `out`), with openings.
-void wall(Mesh& m, bool alongX, float at, float out, float a, float b, std::vector<Opening> holes) {
+void wall(Mesh& m, bool alongX, float at, float out, float a, float b, std::vector<Opening> holes,
+          float thick = kWallT) {
   auto piece = [&](float s0, float s1, float y0, float y1) {
     if (s1 - s0 < 1e-3f || y1 - y0 < 1e-3f) return;
-    float c0 = at, c1 = at + out * kWallT;
+    float c0 = at, c1 = at + out * thick;
     if (c0 > c1) std::swap(c0, c1);
     if (alongX)
       m.box(span(s0, y0, c0, s1, y1, c1), Rect{0, 0, 256, 256}, kPaper);
@@ -44,6 +50,47 @@ void wall(Mesh& m, bool alongX, float at, float out, float a, float b, std::vect
   piece(s, b, 0, kWallH);
 }
 
+// Copies the faces of `src` into m except the one whose normal is `skip` (a slab whose
+// visible face is a finer grid added separately).
+void appendExcept(Mesh& m, const Mesh& src, const V3& skip) {
+  for (const Mesh::Tri& t : src.tris) {
+    V3 n = (src.verts[t.v[0]] - src.verts[t.v[1]]).cross(src.verts[t.v[2]] - src.verts[t.v[1]]);
+    if (n.dot(skip) > 0.5f * n.length()) continue;
+    int v[3], st[3];
+    for (int k = 0; k < 3; k++) {
+      v[k] = m.vertex(src.verts[t.v[k]]);
+      st[k] = m.coord(src.st[2 * t.st[k]], src.st[2 * t.st[k] + 1]);
+    }
+    m.tris.push_back({{v[0], v[1], v[2]}, {st[0], st[1], st[2]}});
+  }
+}
+
+// A horizontal slab over [x0, x1] x [z0, z1] between y0 and y1 whose face towards the room
+// (up for a floor, down for a ceiling) is a grid of 4-unit cells: lights are computed per
+// vertex, so one big quad would take its brightness from its far corners only. With
+// tile > 0 the faces repeat the skin from world coordinates, with tile 0 each fills paint.
+void slab(Mesh& m, float x0, float z0, float x1, float z1, float y0, float y1, bool faceUp,
+          const Rect& paint, float tile) {
+  const float w = x1 - x0, d = z1 - z0, y = faceUp ? y1 : y0;
+  int nx = std::max(1, int(std::round(w / 4))), nz = std::max(1, int(std::round(d / 4)));
+  for (int i = 0; i < nx; i++)
+    for (int j = 0; j < nz; j++) {
+      float a0 = x0 + w * i / nx, a1 = x0 + w * (i + 1) / nx;
+      float c0 = z0 + d * j / nz, c1 = z0 + d * (j + 1) / nz;
+      Rect r = tile > 0 ? Rect{a0 * tile, c0 * tile, a1 * tile, c1 * tile} : paint;
+      m.quad({a0, y, c0}, {a1, y, c0}, {a1, y, c1}, {a0, y, c1}, r, {0, faceUp ? 1.f : -1.f, 0});
+    }
+  Mesh rest;
+  rest.box(span(x0, y0, z0, x1, y1, z1), tile > 0 ? Rect{0, 0, 256, 256} : paint, tile);
+  appendExcept(m, rest, {0, faceUp ? 1.f : -1.f, 0});
+}
+
+// The ceiling over a room or hall whose walls stand round [x0, x1] x [z0, z1] (their outer
+// faces): it rests on the walls' tops, so nothing shows between wall and ceiling.
+void ceiling(Mesh& m, float x0, float z0, float x1, float z1) {
+  slab(m, x0, z0, x1, z1, kWallH, kWallH + kWallT, false, kPlainPaper, 0);
+}
+
 }  // namespace
 
 Md2Model Cast::still(const Mesh& m, int skinW, int skinH, const std::string& skin) {
@@ -57,18 +104,21 @@ Md2Model Cast::still(const Mesh& m, int skinW, int skinH, const std::string& ski
 }
 
 Md2Model Cast::roomA() {
-  // 32 x 28: a door in the south wall, windows in the west and north walls.
+  // 32 x 28 under a ceiling: a door in the south wall (a hall behind it), windows (6 x 5,
+  // each filled by a window frame) in the west and north walls.
   Mesh m;
   const float X = 16, Z = 14, T = kWallT;
   wall(m, true, Z, 1, -X - T, X + T, {{6, 11, 0, 10.5f}});
   wall(m, true, -Z, -1, -X - T, X + T, {{-9, -3, 4.5f, 9.5f}});
-  wall(m, false, -X, -1, -Z, Z, {{-4, 4, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, {{-3, 3, 4.5f, 9.5f}});
   wall(m, false, X, 1, -Z, Z, {});
+  ceiling(m, -X - T, -Z - T, X + T, Z + T);
   return still(m, 256, 256, "Data/Textures/wallpaper.jpg");
 }
 
 Md2Model Cast::roomB() {
-  // 24 x 36: a door in the west wall, two windows east, a half-length divider across.
+  // 24 x 36 under a ceiling: a door in the west wall (a hall behind it), two windows east,
+  // one north, a half-length divider across.
   Mesh m;
   const float X = 12, Z = 18, T = kWallT;
   wall(m, true, Z, 1, -X - T, X + T, {});
@@ -76,34 +126,31 @@ Md2Model Cast::roomB() {
   wall(m, false, -X, -1, -Z, Z, {{8, 13, 0, 10.5f}});
   wall(m, false, X, 1, -Z, Z, {{-10, -4, 4.5f, 9.5f}, {4, 10, 4.5f, 9.5f}});
   m.box(span(-X, 0, -2.3f, -2, kWallH * 0.75f, -1.7f), Rect{0, 0, 256, 256}, kPaper);
+  ceiling(m, -X - T, -Z - T, X + T, Z + T);
   return still(m, 256, 256, "Data/Textures/wallpaper2.jpg");
 }
 
-Md2Model Cast::floor(float w, float d) {
-  // The top is a grid of 4-unit cells, so lights (computed per vertex) shade it gradually.
+Md2Model Cast::hall() {
+  // The space behind a room's door: 12 wide and 7 deep, floor, walls and ceiling, open only
+  // through a door hole that lines up with the room's (5 x 10.5, centred on the origin).
+  // Its near wall lines the back of the room's wall from z = 0, so the hall is closed by
+  // itself and its own material lights that side too.
   Mesh m;
-  const float tile = 64;
-  int nx = std::max(1, int(std::round(w / 4))), nz = std::max(1, int(std::round(d / 4)));
-  for (int i = 0; i < nx; i++)
-    for (int j = 0; j < nz; j++) {
-      float x0 = -w / 2 + w * i / nx, x1 = -w / 2 + w * (i + 1) / nx;
-      float z0 = -d / 2 + d * j / nz, z1 = -d / 2 + d * (j + 1) / nz;
-      m.quad({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1},
-             Rect{x0 * tile, z0 * tile, x1 * tile, z1 * tile}, {0, 1, 0});
-    }
-  // The slab's sides and bottom, for a floor seen from outside or below.
-  Mesh slab;
-  slab.box(span(-w / 2, -0.3f, -d / 2, w / 2, 0, d / 2), Rect{0, 0, 256, 256}, tile);
-  for (const Mesh::Tri& t : slab.tris) {
-    V3 n = (slab.verts[t.v[0]] - slab.verts[t.v[1]]).cross(slab.verts[t.v[2]] - slab.verts[t.v[1]]);
-    if (n.y > 0.5f * n.length()) continue;  // the top is the grid above
-    int v[3], st[3];
-    for (int k = 0; k < 3; k++) {
-      v[k] = m.vertex(slab.verts[t.v[k]]);
-      st[k] = m.coord(slab.st[2 * t.st[k]], slab.st[2 * t.st[k] + 1]);
-    }
-    m.tris.push_back({{v[0], v[1], v[2]}, {st[0], st[1], st[2]}});
-  }
+  const float W = 6, D = 7, L = 0.3f, T = kWallT;
+  wall(m, true, L, -1, -W, W, {{-2.5f, 2.5f, 0, 10.5f}}, L);
+  wall(m, true, D, 1, -W - T, W + T, {});
+  wall(m, false, -W, -1, 0, D, {});
+  wall(m, false, W, 1, 0, D, {});
+  ceiling(m, -W - T, 0, W + T, D + T);
+  slab(m, -W, 0, W, D, -0.3f, 0, true, kStripePaper, 0);
+  return still(m, 256, 256, "Data/Textures/wallpaper.jpg");
+}
+
+Md2Model Cast::floor(float w, float d) {
+  // A slab whose top is a grid of 4-unit cells, so lights (computed per vertex) shade it
+  // gradually; its sides and bottom for a floor seen from outside or below.
+  Mesh m;
+  slab(m, -w / 2, -d / 2, w / 2, d / 2, -0.3f, 0, true, Rect{0, 0, 256, 256}, 64);
   return still(m, 256, 256, "Data/Textures/parquet.jpg");
 }
 
@@ -251,7 +298,11 @@ Md2Model Cast::plug() {
 
 Md2Model Cast::bowl() {
   Mesh m;
+  // A shell: the outside and, meeting it at the rim, the inside with its own bottom, so the
+  // bowl seen from above shows its inner surface rather than nothing.
   m.frustum(M4::S(1, 0.6f, 1), 0.55f, 1.0f, 12, L::kCeramic, L::kCeramic, true, false);
+  m.frustum(M4::T(0, 0.06f, 0) * M4::S(1, 0.54f, 1), 0.5f, 1.0f, 12, L::kCeramic, L::kCeramic, true,
+            false, true);
   const V3 fruit[5] = {{-0.35f, 0.55f, -0.2f},
                        {0.35f, 0.55f, -0.15f},
                        {0, 0.55f, 0.35f},

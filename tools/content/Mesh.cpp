@@ -81,7 +81,8 @@ void Mesh::box(const M4& xf, const Rect& r, float tile, bool inward) {
 }
 
 void Mesh::frustum(const M4& xf, float r0, float r1, int seg, const Rect& r, const Rect& cap,
-                   bool bottomCap, bool topCap) {
+                   bool bottomCap, bool topCap, bool inward) {
+  const float side = inward ? -1.f : 1.f;
   int base = int(verts.size());
   for (int i = 0; i < seg; i++) {
     float a = 2 * kPi * i / seg;
@@ -95,7 +96,7 @@ void Mesh::frustum(const M4& xf, float r0, float r1, int seg, const Rect& r, con
     int b0 = base + 2 * i, t0 = b0 + 1, b1 = base + 2 * j, t1 = b1 + 1;
     int sb0 = coord(s0, r.v1), st0 = coord(s0, r.v0), sb1 = coord(s1, r.v1), st1 = coord(s1, r.v0);
     V3 mid = (verts[b0] + verts[b1] + verts[t0] + verts[t1]) * 0.25f;
-    V3 out = mid - (axis0 + axis1) * 0.5f;
+    V3 out = (mid - (axis0 + axis1) * 0.5f) * side;
     tri(b0, t0, t1, sb0, st0, st1, out);
     tri(b0, t1, b1, sb0, st1, sb1, out);
   }
@@ -106,7 +107,7 @@ void Mesh::frustum(const M4& xf, float r0, float r1, int seg, const Rect& r, con
     float rr = end == 0 ? r0 : r1;
     if (rr <= 0) continue;
     V3 centre = end == 0 ? axis0 : axis1;
-    V3 out = end == 0 ? axis0 - axis1 : axis1 - axis0;
+    V3 out = (end == 0 ? axis0 - axis1 : axis1 - axis0) * side;
     int c = vertex(centre), sc = coord(cu, cv);
     for (int i = 0; i < seg; i++) {
       int j = (i + 1) % seg;

@@ -36,9 +36,10 @@ class Mesh {
   // pixels per world unit from world coordinates (repeating), else each face fills r.
   void box(const M4& xf, const Rect& r, float tile = 0, bool inward = false);
   // A frustum along local +y from 0 to 1, radius r0 at the bottom and r1 at the top,
-  // with optional caps; `seg` sides. r wraps around the side, cap fills the caps.
+  // with optional caps; `seg` sides. r wraps around the side, cap fills the caps. An inward
+  // frustum faces its axis (the inside of a bowl), its caps facing into it too.
   void frustum(const M4& xf, float r0, float r1, int seg, const Rect& r, const Rect& cap,
-               bool bottomCap, bool topCap);
+               bool bottomCap, bool topCap, bool inward = false);
   // The unit sphere through xf; `around` x `up` segments; r spans longitude and latitude.
   void ellipsoid(const M4& xf, int around, int up, const Rect& r);
   // The mesh reflected in the plane x = 0, its triangles re-wound so they still face out.

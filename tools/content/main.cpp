@@ -1,17 +1,27 @@
 // zt-content: writes every generated asset of the game (models, textures, samples) into
 // OUT/Data/..., the same bytes on every run. Usage: zt-content OUT
+// With --icons DIR it writes the application icon instead (DIR/N.png for each size, DIR/icon.svg).
 #include <FreeImage.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "Cast.h"
+#include "Icon.h"
 #include "Skins.h"
 #include "Sounds.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    FreeImage_Initialise(FALSE);
+    const bool written = Icon::writeAll(argv[2]);
+    FreeImage_DeInitialise();
+    if (!written) std::fprintf(stderr, "zt-content: cannot write the icons into %s\n", argv[2]);
+    return written ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s GAME_FOLDER\n", argv[0]);
+    std::fprintf(stderr, "usage: %s GAME_FOLDER | --icons DIR\n", argv[0]);
     return 2;
   }
   namespace fs = std::filesystem;

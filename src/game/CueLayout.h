@@ -1,0 +1,52 @@
+// CueLayout: what the level shows to help judge depth in third person: the open
+// targets of the running mission (key locations, eggs, bite targets) that get a
+// marker, and where the insect's blob shadow lies. Plain rules, no drawing.
+#pragma once
+
+#include <vector>
+
+#include "D3Vector.h"
+#include "Objectives.h"
+
+class CollisionDetection;
+class SceneObject;
+
+class CueLayout {
+ public:
+  // What a marker stands for.
+  enum Kind { kLocation = 0, kEgg = 1, kBite = 2 };
+
+  // A marker floating above one open target.
+  struct Marker {
+    D3Vector position;  // where the marker hangs, above the top of the target's box
+    int id = 0;         // the target's object id
+    Kind kind = kLocation;
+  };
+
+  // The blob shadow on the surface under the insect.
+  struct Shadow {
+    bool visible = false;
+    D3Vector centre;  // on the surface, lifted a hair along the normal
+    D3Vector normal;  // unit, facing up
+    float radius = 0;
+    float alpha = 0;  // darkness at the centre, 0 to kShadowAlpha
+  };
+
+  static constexpr float kMarkerLift = 0.6f;     // gap between a target's top and its marker
+  static constexpr float kShadowReach = 12.0f;   // height at which the shadow has faded out
+  static constexpr float kShadowAlpha = 0.6f;    // darkness right under a walking insect
+  static constexpr float kShadowRadius = 0.2f;   // radius on the surface
+  static constexpr float kShadowGrowth = 0.02f;  // extra radius per unit of height
+  static constexpr float kShadowLift = 0.02f;    // keeps the disc off the surface it lies on
+  // Eggs that were taken sit far below the level.
+  static constexpr float kTakenBelow = -100.0f;
+
+  // Markers for every target of the objectives still to be reached, found or bitten,
+  // in the order locations, eggs, bite targets; objects are looked up by id.
+  static std::vector<Marker> openTargets(const Objectives& objectives,
+                                         const std::vector<SceneObject*>& objects);
+  // The shadow of an insect at `insect`, on the nearest world surface straight below.
+  static Shadow shadowFor(CollisionDetection& collision, D3Vector insect);
+  // The shadow for an insect `height` above a surface hit at point with that normal.
+  static Shadow shadowAt(D3Vector point, D3Vector normal, float height);
+};

@@ -1,0 +1,34 @@
+// TargetCues: draws the depth cues of the level in fixed-function GL: a soft dark
+// disc under the insect and a bobbing, pulsing marker above each open target. Drawn
+// in the level's world frame after the real scene, never in a mirrored pass.
+#pragma once
+
+#include "D3Vector.h"
+
+class TargetCues {
+ public:
+  const char* className = "TargetCues";
+  float version = 1.0f;
+  double phase = 0.0;   // seconds of marker animation
+  bool enabled = true;  // the level draws the cues (a frame without them is the reference)
+
+  static constexpr float kMarkerColour[3] = {1.0f, 0.2f, 0.85f};  // a pink nothing else wears
+  static constexpr float kMarkerHalfWidth = 0.2f;
+  static constexpr float kMarkerHalfHeight = 0.35f;
+  // Beyond this distance from the eye a marker grows with it, keeping its size on screen.
+  static constexpr float kSteadyDistance = 8.0f;
+  static constexpr float kBobHeight = 0.15f;  // up and down around the marker's place
+  static constexpr int kShadowSegments = 16;  // rim points of the shadow disc
+
+  // Moves the markers' bob and pulse on by dt seconds of real time.
+  void advance(double dt);
+  // A soft disc, darkest in its middle, lying on the plane through centre with that normal.
+  void drawShadow(D3Vector centre, D3Vector normal, float radius, float alpha);
+  // Starts a batch of markers (state for unlit, untextured, two-sided quads).
+  void beginMarkers();
+  // One marker: two crossed diamonds turning about the vertical, bobbing above `at`,
+  // scaled so that one far from `eye` stays as large on screen as at kSteadyDistance.
+  void drawMarker(D3Vector at, D3Vector eye);
+  // Ends the batch and restores the state.
+  void endMarkers();
+};

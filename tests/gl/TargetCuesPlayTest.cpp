@@ -1,0 +1,257 @@
+// The depth cues in real play of a shipped mission, driven in-process: the blob
+// shadow darkens the floor right under the insect, and a key location carries its
+// pink marker until the insect has reached it.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CueLayout.h"
+#include "GameDriver.h"
+#include "GameMenu.h"
+#include "LevelLoader.h"
+#include "Mission.h"
+#include "MissionLogic.h"
+#include "Platform.h"
+#include "SceneObject.h"
+#include "TargetCues.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;  // top row first
+  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+  int luma(int x, int y) const {
+    const unsigned char* p = at(x, y);
+    return p[0] + p[1] + p[2];
+  }
+  bool pink(int x, int y) const {
+    const unsigned char* p = at(x, y);
+    return p[0] > 180 && p[1] < 100 && p[2] > 150;
+  }
+  // For a failing run: the frame as a PPM under /tmp, to look at.
+  void save(const std::string& name) const {
+    FILE* f = std::fopen(("/tmp/" + name + ".ppm").c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+  }
+};
+
+Picture grabBack();
+
+// The current state drawn once more as the shell draws a frame, read back before any
+// swap. The scripted clock stands still, so nothing moves or animates in between.
+Picture redraw(GameDriver& d) {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glLoadIdentity();
+  glEnable(GL_CULL_FACE);
+  glPushMatrix();
+  d.menu().showGameMenu();
+  glPopMatrix();
+  return grabBack();
+}
+
+// The back buffer as drawn so far.
+Picture grabBack() {
+  glFinish();
+  Picture p;
+  p.w = Platform::windowWidth();
+  p.h = Platform::windowHeight();
+  std::vector<unsigned char> raw(static_cast<size_t>(p.w) * p.h * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.w, p.h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+  p.rgb.resize(raw.size());
+  for (int y = 0; y < p.h; ++y)
+    std::copy_n(&raw[static_cast<size_t>(p.h - 1 - y) * p.w * 3], p.w * 3,
+                &p.rgb[static_cast<size_t>(y) * p.w * 3]);
+  return p;
+}
+
+// Loads the level camera's view of the last frame into the model-view matrix.
+void loadLevelView(GameDriver& d) {
+  Camera& c = d.camera();
+  D3Vector eye, centre, up;
+  c.getLookAt(&eye, &centre, &up);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  if (c.thirdPerson && c.actionView) glRotatef(-0.5f * c.actionRoll, 0, 0, 1);
+  gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+}
+
+// Where a world point appears in the last frame (top-left origin); false behind the eye.
+bool project(GameDriver& d, D3Vector p, float* x, float* y) {
+  glPushMatrix();
+  loadLevelView(d);
+  GLdouble mv[16], pr[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  glPopMatrix();
+  GLdouble wx, wy, wz;
+  if (!gluProject(p.x, p.y, p.z, mv, pr, vp, &wx, &wy, &wz) || wz <= 0 || wz >= 1) return false;
+  *x = static_cast<float>(wx);
+  *y = static_cast<float>(vp[3] - 1 - wy);
+  return true;
+}
+
+// The last frame redrawn with one marker added at p by hand: shows whether a marker
+// there would be in sight at all.
+Picture redrawWithMarkerAt(GameDriver& d, D3Vector p) {
+  Picture base = redraw(d);
+  glPushMatrix();
+  loadLevelView(d);
+  TargetCues& cues = d.menu().cues;
+  cues.beginMarkers();
+  cues.drawMarker(p, d.camera().get3rdPersonPosition());
+  cues.endMarkers();
+  glPopMatrix();
+  return grabBack();
+}
+
+int pinkWithin(const Picture& p, float cx, float cy, int r) {
+  int n = 0;
+  for (int y = std::max(0, int(cy) - r); y < std::min(p.h, int(cy) + r); ++y)
+    for (int x = std::max(0, int(cx) - r); x < std::min(p.w, int(cx) + r); ++x)
+      if (p.pink(x, y)) ++n;
+  return n;
+}
+
+int pinkAnywhere(const Picture& p) {
+  int n = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.pink(x, y)) ++n;
+  return n;
+}
+
+std::string where(GameDriver& d) {
+  std::ostringstream s;
+  D3Vector p = d.camera().position;
+  s << "at (" << p.x << ", " << p.y << ", " << p.z << ") frame " << d.frameCount();
+  return s.str();
+}
+
+class TargetCuesPlay : public ::testing::Test {
+ protected:
+  ScratchDir scratch;
+  GameDriver d;
+  // Starts the shipped mission of that name (the campaign unlocked up to it).
+  void begin(const std::string& name) {
+    copyGameData();
+    d.start();
+    for (mis& m : d.menu().mission->missions) m.unlocked = true;
+    std::string why;
+    ASSERT_TRUE(d.startMission(name, &why)) << why;
+    ASSERT_NE(d.player(), nullptr);
+    ASSERT_NE(d.missionLogic(), nullptr);
+  }
+  // One frame with the cues and one without, nothing else changing between them.
+  void twoFrames(Picture* with, Picture* without) {
+    d.menu().cues.enabled = false;
+    *without = redraw(d);
+    d.menu().cues.enabled = true;
+    *with = redraw(d);
+  }
+};
+
+// The living room's plain floor, and the tiled hall's floor drawn over its reflection.
+class TargetCuesShadow : public TargetCuesPlay,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TargetCuesShadow, DarkensTheFloorUnderTheWalkingInsect) {
+  begin(GetParam());
+  if (HasFatalFailure()) return;
+  // Settle on the floor, looking a little down so the floor under the insect shows.
+  d.run(1.0);
+  d.turnBy(0, -25);
+  d.run(0.5);
+  D3Vector insect = d.player()->getPosition();
+  CueLayout::Shadow s = CueLayout::shadowFor(d.menu().collision, insect);
+  ASSERT_TRUE(s.visible) << where(d);
+  EXPECT_NEAR(s.centre.y, 0.0f, 0.05f) << "the shadow lies on the floor";
+
+  Picture with, without;
+  twoFrames(&with, &without);
+  float sx, sy;
+  ASSERT_TRUE(project(d, s.centre, &sx, &sy));
+  // How far the disc reaches on the screen: project a rim point.
+  float rx, ry;
+  ASSERT_TRUE(project(d, s.centre + D3Vector(s.radius, 0, 0), &rx, &ry));
+  float reach = std::hypot(rx - sx, ry - sy);
+  ASSERT_GT(reach, 3.0f) << "the disc must cover a few pixels";
+
+  // Pixels the cues made darker, and where they lie.
+  int darker = 0, outside = 0;
+  double mx = 0, my = 0;
+  for (int y = 0; y < with.h; ++y)
+    for (int x = 0; x < with.w; ++x) {
+      if (with.luma(x, y) >= without.luma(x, y) - 15) continue;
+      ++darker;
+      mx += x;
+      my += y;
+      if (std::hypot(x - sx, y - sy) > reach * 1.5f) ++outside;
+    }
+  if (darker < 10 || outside > 0) {
+    with.save("cues_shadow_with");
+    without.save("cues_shadow_without");
+  }
+  ASSERT_GE(darker, 10) << "no darker pixels under the insect " << where(d);
+  EXPECT_EQ(outside, 0) << "darkening away from the spot under the insect";
+  EXPECT_NEAR(mx / darker, sx, reach);
+  EXPECT_NEAR(my / darker, sy, reach);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedFloors, TargetCuesShadow,
+                         ::testing::Values("Living Room", "Tiled Hall"));
+
+TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
+  begin("Living Room");
+  if (HasFatalFailure()) return;
+  MissionLogic* ml = d.missionLogic();
+  std::vector<CueLayout::Marker> open =
+      CueLayout::openTargets(ml->objectives, d.loader()->allObjects);
+  ASSERT_EQ(open.size(), 2u) << "both fruit bowls are open";
+  const CueLayout::Marker table = open[0];
+  ASSERT_EQ(table.id, ml->objectives.locations[0]);
+
+  d.lookAt(table.position);
+  Picture with, without;
+  twoFrames(&with, &without);
+  float mx, my;
+  ASSERT_TRUE(project(d, table.position, &mx, &my));
+  int near = pinkWithin(with, mx, my, 40);
+  if (near == 0) with.save("cues_marker_with");
+  EXPECT_GT(near, 0) << "no marker colour over the table's bowl " << where(d);
+  EXPECT_EQ(pinkAnywhere(without), 0) << "the marker's pink is the marker's own";
+
+  // Fly to the bowl until the mission counts it, then look back at the marker's place.
+  ASSERT_TRUE(
+      d.flyTo(D3Vector(0, 6, -2), 0.0f, 20, [&] { return ml->objectives.locationReached[0]; }))
+      << "table bowl not reached " << where(d);
+  ASSERT_EQ(CueLayout::openTargets(ml->objectives, d.loader()->allObjects).size(), 1u);
+  // Back off and up a little so the place where the marker hung is in front of the camera.
+  D3Vector back = table.position + D3Vector(4, 1.5f, 4);
+  ASSERT_TRUE(d.flyTo(back, 1.0f, 10)) << where(d);
+  d.lookAt(table.position);
+  Picture after = redraw(d);
+  ASSERT_TRUE(project(d, table.position, &mx, &my));
+  int left = pinkWithin(after, mx, my, 40);
+  if (left > 0) after.save("cues_marker_after");
+  EXPECT_EQ(left, 0) << "the reached bowl still has a marker " << where(d);
+  // The place is in sight: a marker put there by hand shows.
+  EXPECT_GT(pinkWithin(redrawWithMarkerAt(d, table.position), mx, my, 40), 0) << where(d);
+}
+
+}  // namespace
