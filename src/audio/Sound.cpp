@@ -11,6 +11,7 @@
 #include "Debug.h"
 #include "WavCheck.h"
 
+float Sound::referenceDistance = 10.0f;
 float Sound::playbackSpeed = 1.0f;
 bool Sound::contextInitialised = false;
 bool Sound::alutInitialised = false;
@@ -105,6 +106,10 @@ int Sound::loadSound(std::string file, std::string name) {
       loopSource = ids[1];
       alSourcei(loopSource, AL_LOOPING, AL_TRUE);
       printError("loadSound: looping");
+      // OpenAL's unit distance is one of our units (0.2 m): at its reference of 1 a
+      // bird at the window would be 30 times quieter than at the insect's ear.
+      for (ALuint id : ids) alSourcef(id, AL_REFERENCE_DISTANCE, referenceDistance);
+      printError("loadSound: reference distance");
       sources.push_back(source);
       sources.push_back(loopSource);
       hasSources = true;

@@ -25,6 +25,9 @@ class Sound {
   bool hasSources = false;
 
   static float playbackSpeed;
+  // Distance (in world units) up to which a source plays at full gain; beyond it
+  // the gain falls with the inverse of the distance.
+  static float referenceDistance;
   static bool contextInitialised;
   static bool alutInitialised;
   static ALCdevice* Device;

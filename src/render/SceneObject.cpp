@@ -405,6 +405,15 @@ void SceneObject::performRotation(double dt) {
   glRotated(angles[0], 1, 0, 0);
 }
 
+void SceneObject::advanceUndrawn(double dt) {
+  if (!translatedThisFrame) performTranslation(dt);
+  advanceRotation(dt);
+  if (animating) performAnimation(true, dt, -1);
+  translatedThisFrame = false;
+  if (dt != 0.0) lastPosition = position;
+  sound.setPosition(&position);
+}
+
 void SceneObject::render_glcmd(double dt) {
   glPushMatrix();
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -464,7 +473,10 @@ void SceneObject::render_glcmd(double dt) {
   glPopAttrib();
   glPopMatrix();
   translatedThisFrame = false;
-  if (dt != 0.0) lastPosition = position;
+  if (dt != 0.0) {
+    lastPosition = position;
+    steppedThisFrame = true;
+  }
   sound.setPosition(&position);
 }
 

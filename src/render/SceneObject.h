@@ -60,7 +60,8 @@ class SceneObject {
   int nextAnim = -1;  // set to switch to when the current one ends; <= 0 none
   bool nextAnimLoop = false;
   bool translatedThisFrame = false;
-  int16_t collisionMode = 2;  // 0 sphere, 1 vertical cylinder, 2 box
+  bool steppedThisFrame = false;  // a draw with a non-zero time step ran this frame
+  int16_t collisionMode = 2;      // 0 sphere, 1 vertical cylinder, 2 box
   Sphere sphere;
   float cylinderRadius = 0.0f;
   D3Vector cylinderCenter;
@@ -162,6 +163,9 @@ class SceneObject {
 
   // Advances and draws the object; dt is the already scaled frame time in seconds.
   void render_glcmd(double dt);
+  // The time step of render_glcmd without the drawing, for an object culled from
+  // this frame: a creature out of sight still turns, walks and keeps its sound on it.
+  void advanceUndrawn(double dt);
   // Draws or compiles the object's box for occlusion queries.
   void render_boundingBox_OC(bool callList, bool compile);
   // The placement matrix (position, rotations, axis turn; no scale), multiplied

@@ -1,6 +1,7 @@
 // GameMenu core: construction and start-up wiring, the frame dispatch, menu
 // navigation, state changes and the clean-up that releases a level.
-// Screens live in GameMenu_Screens.cpp, the level frame in GameMenu_Level.cpp.
+// Screens live in GameMenu_Screens.cpp, the level frame in GameMenu_Level.cpp,
+// the HUD and the hurt and Zirpel Time feedback in GameMenu_Hud.cpp.
 #include "GameMenu.h"
 
 #include <GL/freeglut.h>
@@ -115,18 +116,41 @@ void GameMenu::showGameMenu() {
 }
 
 void GameMenu::goUp() {
-  selectedItem -= 1;
-  if (selectedItem < 0) selectedItem = maxItem;
+  if (inputBlocked()) return;
+  // Steps over items that cannot be chosen; gives up after one round.
+  for (int step = 0; step <= maxItem - minItem; ++step) {
+    selectedItem -= 1;
+    if (selectedItem < minItem) selectedItem = maxItem;
+    if (isSelectable(selectedItem)) return;
+  }
 }
 
 void GameMenu::goDown() {
-  selectedItem += 1;
-  if (selectedItem > maxItem) selectedItem = 0;
+  if (inputBlocked()) return;
+  for (int step = 0; step <= maxItem - minItem; ++step) {
+    selectedItem += 1;
+    if (selectedItem > maxItem) selectedItem = minItem;
+    if (isSelectable(selectedItem)) return;
+  }
 }
+
+bool GameMenu::isSelectable(int item) const {
+  if (item < minItem || item > maxItem) return false;
+  // The new-game list greys its locked missions: the selection passes them by.
+  if (state == 1 && listMode && item >= 1 && mission &&
+      item <= static_cast<int>(mission->menuMissions.size()))
+    return mission->menuMissions[item - 1].unlocked;
+  return true;
+}
+
+void GameMenu::blockInput(int ms) { inputBlockedUntilMs = Platform::elapsedMs() + ms; }
+
+bool GameMenu::inputBlocked() const { return Platform::elapsedMs() < inputBlockedUntilMs; }
 
 void GameMenu::enterMenuItem() {
   // A confirmation while a level loads would abort it (a double click on a mission).
   if (state == 6 && !levelLoaded) return;
+  if (inputBlocked()) return;
   enterPressed = true;
 }
 
@@ -147,6 +171,8 @@ void GameMenu::changeMenuItem() {
     resetLevel();
   }
   selectedItem = 1;
+  minItem = 0;
+  inputBlockedUntilMs = 0;
   screenInitialised = false;
   enterPressed = false;
   listMode = false;
@@ -163,6 +189,8 @@ void GameMenu::setMenuItem(int newState) {
     editingLevel = false;
   }
   selectedItem = 1;
+  minItem = 0;
+  inputBlockedUntilMs = 0;
   screenInitialised = false;
   enterPressed = false;
   listMode = false;

@@ -10,6 +10,7 @@
 #include "D3Vector.h"
 #include "Debug.h"
 #include "EyeLimiter.h"
+#include "HurtFeedback.h"
 #include "Logic.h"
 #include "PerfCounter.h"
 #include "TargetCues.h"
@@ -37,6 +38,8 @@ class GameMenu {
   int state = 0;
   int previousState = 0;
   int maxItem = 0;
+  // Lowest selectable item: the start screen has no entry 0, so it starts at 1.
+  int minItem = 0;
   int selectedItem = 1;
   bool enterPressed = false;
   bool levelRunning = false;
@@ -47,6 +50,9 @@ class GameMenu {
   D3Vector highlightColour = D3Vector(0.6f, 0.0f, 0.0f);
   D3Vector textColour = D3Vector(0.0f, 0.0f, 0.0f);
   D3Vector overlayTextColour = D3Vector(1.0f, 1.0f, 1.0f);
+  // Selected items and titles on the darkened overlays: the dark red of the
+  // white screens cannot be read on a dark or red veil.
+  D3Vector overlayHighlightColour = D3Vector(1.0f, 0.8f, 0.2f);
   Texture* backgroundTexture = nullptr;
   MD2Loader* backgroundModel = nullptr;
   SceneObject* backgroundObject = nullptr;
@@ -99,6 +105,15 @@ class GameMenu {
   double bulletTimeBudget = 8.0;
   bool hurryShown = false;
   bool helpShown = false;
+  // Clock time (ms) before which menu keys and clicks are ignored: a click that
+  // was meant for the insect must not choose an item of a screen that just came up.
+  int inputBlockedUntilMs = 0;
+  // Red flash and sound when the insect loses blood, throttled over a long contact.
+  HurtFeedback hurtFeedback;
+  // Sample index of the hurt sound in the player's own sound, -1 without one.
+  int hurtSoundIndex = -1;
+  // The bullet-time factor read at the start of the level frame.
+  float frameBulletTime = 1.0f;
 
   // Creates the message menu, the level loader and the mission list holder.
   GameMenu();
@@ -111,10 +126,16 @@ class GameMenu {
   void Init(Camera* camera, Controls* controls, Menu* textMenu);
   // Draws one frame of the current state; the per-frame entry.
   void showGameMenu();
-  // Moves the selection up, wrapping to maxItem.
+  // Moves the selection up to the previous selectable item, wrapping to maxItem.
   void goUp();
-  // Moves the selection down, wrapping to 0.
+  // Moves the selection down to the next selectable item, wrapping to minItem.
   void goDown();
+  // The item can be chosen on the current screen (a locked mission cannot).
+  bool isSelectable(int item) const;
+  // Ignores menu keys and clicks for the given time from now.
+  void blockInput(int ms);
+  // Menu keys and clicks are ignored at this moment.
+  bool inputBlocked() const;
   // Records a confirmation (Enter or a left click) for the screen to consume.
   void enterMenuItem();
   // Consumes a confirmation: stores the list choice or changes state.
@@ -212,6 +233,12 @@ class GameMenu {
   void drawOverlays();
   // The editor's lines about the selected object and the camera.
   void drawEditorHUD();
+  // Zirpel Time tint and the red flash of lost blood, with its sound.
+  void drawFeedback();
+  // The bars with blood, goal, objectives' progress and Zirpel Time left as text.
+  void drawHUD();
+  // A translucent rectangle in window pixels from the top-left corner, under text.
+  void drawPlate(float x0, float y0, float x1, float y1, float r, float g, float b, float a);
   // Time step of one object: the player runs on its own bullet-time factor.
   double timeStepOf(SceneObject* object);
   // The level has a player (entry 0 of the loader's players).

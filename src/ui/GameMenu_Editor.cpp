@@ -122,6 +122,7 @@ void GameMenu::delObj() {
   eraseAll(l->visibleTransparentObjects, v);
   eraseAll(l->fadedObjects, v);
   if (l->currentObject == v) l->currentObject = nullptr;
+  if (l->mapPlayer == v) l->mapPlayer = nullptr;
   if (controls->player == v) controls->ctrlModel(nullptr);
 
   toggleSO(selectedObject);

@@ -134,6 +134,14 @@ void GameMenu::setUpLevel(int lightSet) {
     ml->sound->loadSound("Data/Sounds/status/dying_stereo_nnnn.wav", "die");
   }
   if (player) player->sound.setMaxGain(0.5f);
+  // The insect's own source plays its hurt sound, so it follows the insect and
+  // never cuts off a status jingle.
+  hurtSoundIndex = -1;
+  if (player && !editingLevel) {
+    player->sound.loadSound("Data/Sounds/insect/hurt.wav", "hurt");
+    hurtSoundIndex = static_cast<int>(player->sound.names.size()) - 1;
+  }
+  hurtFeedback.reset(player ? player->blood : 0.0f);
 }
 
 void GameMenu::placeAtLevelStart() {
@@ -166,6 +174,7 @@ void GameMenu::simulate() {
   MissionLogic* ml = mission->logic;
   // One reading of the factor for the whole frame.
   float b = controls->getBulletTime();
+  frameBulletTime = b;
   if (!editingLevel) {
     if (b == 1.0f || controls->paused) {
       if (bulletTimeUsed > 0) bulletTimeUsed -= 0.5 * frameTime;
@@ -204,6 +213,7 @@ void GameMenu::drawLevel() {
   LevelLoader* l = levelLoader;
   MissionLogic* ml = mission->logic;
   D3Vector eye = camera->get3rdPersonPosition();
+  for (PushingSceneObject* c : l->otherPushingObjects) c->steppedThisFrame = false;
   effects->fx_draw_skyplane(&eye, scaledFrameTime);
   frustum.culling(editingLevel ? 1 : visibilityMode, controls->camDistance);
   if (effects->fadeOccluders) {
@@ -230,6 +240,11 @@ void GameMenu::drawLevel() {
   } else {
     light->draw();
     renderObjects(-1);
+  }
+  // Creatures culled from the picture still turn, chase and chirp where they are.
+  for (PushingSceneObject* c : l->otherPushingObjects) {
+    const double dt = timeStepOf(c);
+    if (!c->steppedThisFrame && dt != 0.0) c->advanceUndrawn(dt);
   }
   if (!editingLevel) drawCues();
   bool sick = ml && ml->sick;
@@ -410,6 +425,7 @@ void GameMenu::setRenderMode(int mode) {
 void GameMenu::drawOverlays() {
   LevelLoader* l = levelLoader;
   MissionLogic* ml = mission->logic;
+  drawFeedback();
   if (briefingPending) {
     controls->doPause(true);
     if (!editingLevel) controls->setCtrlMode(3);
@@ -418,7 +434,10 @@ void GameMenu::drawOverlays() {
     if (!briefingPending) {
       controls->doPause(false);
       if (!editingLevel) controls->setCtrlMode(1);
-      messageMenu->addMessage("*To suck blood go into ZirpelTime and hit the object*");
+      // Only a blood goal asks for sucking; elsewhere the hint would mislead.
+      if (missionIndex >= 0 && missionIndex < static_cast<int>(mission->missions.size()) &&
+          mission->missions[missionIndex].objectives.bloodGoal)
+        messageMenu->addMessage("*To suck blood go into ZirpelTime and hit the object*");
       enterPressed = false;
     }
   }
@@ -443,9 +462,7 @@ void GameMenu::drawOverlays() {
     if (!levelLoaded || state != 6) return;
     camera->setThirdPersonView(true, controls->camDistance);
   }
-  if (!editingLevel && hasPlayer() && ml)
-    textMenu->showHUD(l->players[0]->blood, ml->objectives.bloodAmount,
-                      static_cast<float>(bulletTimeUsed), static_cast<float>(bulletTimeBudget));
+  if (!editingLevel && hasPlayer() && ml) drawHUD();
   if (helpShown) showHelp();
   if (editingLevel && !l->allObjects.empty() && hasPlayer()) drawEditorHUD();
   if (messagesOn) {

@@ -3,7 +3,9 @@
 // success, game over, help). Each screen sets itself up once after a state change.
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "Camera.h"
 #include "Controls.h"
@@ -23,6 +25,18 @@ int winW() { return Platform::windowWidth(); }
 int winH() { return Platform::windowHeight(); }
 void colour(const D3Vector& c) { glColor3f(c.x, c.y, c.z); }
 
+// Plates under menu text: the white screens lay a light one over the busy
+// backdrop art, the overlays a dark one over the veiled level, so the selected
+// item stands out from whatever lies behind it.
+const float kLightPlate[4] = {1.0f, 1.0f, 1.0f, 0.75f};
+const float kDarkPlate[4] = {0.0f, 0.0f, 0.0f, 0.6f};
+// Plate margins around the text, in pixels: beside it, above a first baseline
+// (the font's ascent and a little air) and below the last one.
+const float kPlateSide = 16.0f, kPlateAbove = 26.0f, kPlateBelow = 12.0f;
+
+// A confirmation on the success and game-over screens counts only after this
+// long, so a click meant for the insect does not choose an item by itself.
+const int kOutcomeInputDelayMs = 500;
 }  // namespace
 
 void GameMenu::beginScreen() {
@@ -60,11 +74,26 @@ void GameMenu::drawOverlay(float r, float g, float b) {
   Util_PopOrtho();
 }
 
+void GameMenu::drawPlate(float x0, float y0, float x1, float y1, float r, float g, float b,
+                         float a) {
+  if (!Platform::glutReady()) return;
+  Util_PushOrtho(true, winW(), winH());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(r, g, b, a);
+  glRectf(x0, y0, x1, y1);
+  Util_PopOrtho();
+}
+
 void GameMenu::showStartScreen() {
   if (!screenInitialised) {
     state = 0;
     selectedItem = 1;
     maxItem = 5;
+    minItem = 1;  // no entry above START GAME
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     camera->resetCamera(D3Vector(0, 0, 0), D3Vector(0, 0, -1), D3Vector(0, 1, 0));
     camera->setRotation(D3Vector(0, 0, 0));
@@ -78,11 +107,17 @@ void GameMenu::showStartScreen() {
   static const char* items[] = {"START GAME", "LOAD GAME", "EDITOR", "CREDITS", "QUIT"};
   int w = winW(), h = winH();
   float x = w / 2 - textMenu->returnBitmapWidth("START DEMO") / 2.0f;
+  // The backdrop first, so the plate and the items lie over its art.
+  backgroundObject->render_glcmd(0);
+  float widest = 0.0f;
+  for (const char* item : items) widest = std::max(widest, textMenu->returnBitmapWidth(item));
+  drawPlate(x - kPlateSide, h / 2 - kPlateAbove, x + widest + kPlateSide,
+            h / 2 + 40 * 4 + kPlateBelow, kLightPlate[0], kLightPlate[1], kLightPlate[2],
+            kLightPlate[3]);
   for (int i = 0; i < 5; ++i) {
     colour(selectedItem == i + 1 ? highlightColour : textColour);
     textMenu->renderBitmapString(x, static_cast<float>(h / 2 + 40 * i), items[i], false);
   }
-  backgroundObject->render_glcmd(0);
   endScreen();
   camera->render();
 }
@@ -138,14 +173,19 @@ void GameMenu::showEditor() {
 
 void GameMenu::handleListChoice(int screen) {
   if (!screenInitialised) {
-    // With nothing to choose the selection rests on MAIN MENU.
+    // With nothing to choose the selection rests on MAIN MENU; a locked first
+    // entry passes the selection on to the next one that can be chosen.
     selectedItem = maxItem < 1 ? maxItem : 1;
+    if (!isSelectable(selectedItem)) {
+      selectedItem = 0;
+      goDown();
+    }
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     listMode = true;
     screenInitialised = true;
   }
   if (!(enterPressed && listMode)) return;
-  if (selectedItem > maxItem || selectedItem < 0) {
+  if (selectedItem > maxItem || selectedItem < 0 || !isSelectable(selectedItem)) {
     enterPressed = false;  // no such entry: a locked or missing mission never starts
     return;
   }
@@ -174,23 +214,32 @@ void GameMenu::drawList(int count, float referenceWidth, int screen) {
   int w = winW(), h = winH();
   float x = w / 2 - referenceWidth / 2.0f;
   int first = listWindowStart(selectedItem, listWindow, count);
-  int row = 0;
-  for (int e = first; e < count && row < 2 * listWindow + 1; ++e, ++row) {
+  struct Row {
     std::string text;
-    bool grey = false;
-    if (screen == 1) {
-      text = mission->menuMissions[e].name;
-      grey = !mission->menuMissions[e].unlocked;
-    } else if (screen == 2) {
-      text = mission->unlockedMissions[count - 1 - e].name;
-    } else {
-      text = mission->missions[e].name;
-    }
-    if (grey)
+    bool grey;
+  };
+  std::vector<Row> rows;
+  for (int e = first; e < count && static_cast<int>(rows.size()) < 2 * listWindow + 1; ++e) {
+    if (screen == 1)
+      rows.push_back({mission->menuMissions[e].name, !mission->menuMissions[e].unlocked});
+    else if (screen == 2)
+      rows.push_back({mission->unlockedMissions[count - 1 - e].name, false});
+    else
+      rows.push_back({mission->missions[e].name, false});
+  }
+  float widest = textMenu->returnBitmapWidth("MAIN MENU");
+  for (const Row& r : rows) widest = std::max(widest, textMenu->returnBitmapWidth(r.text));
+  drawPlate(x - kPlateSide, h / 2 - kPlateAbove, x + widest + kPlateSide,
+            h / 2 + 40 * static_cast<float>(rows.size()) + kPlateBelow, kLightPlate[0],
+            kLightPlate[1], kLightPlate[2], kLightPlate[3]);
+  int row = 0;
+  for (const Row& r : rows) {
+    if (r.grey)
       glColor3f(0.4f, 0.4f, 0.4f);
     else
-      colour(selectedItem == e + 1 ? highlightColour : textColour);
-    textMenu->renderBitmapString(x, static_cast<float>(h / 2 + 40 * row), text, false);
+      colour(selectedItem == first + row + 1 ? highlightColour : textColour);
+    textMenu->renderBitmapString(x, static_cast<float>(h / 2 + 40 * row), r.text, false);
+    ++row;
   }
   colour(selectedItem == 0 ? highlightColour : textColour);
   textMenu->renderBitmapString(x, static_cast<float>(h / 2 + 40 * row), "MAIN MENU", false);
@@ -208,12 +257,19 @@ void GameMenu::showCredits() {
   }
   beginScreen();
   int w = winW(), h = winH();
+  static const char* lines[] = {"ZIRPEL TROX - written by the Zirpel Trox team",
+                                "Thanks for playing, little bloodsucker!"};
+  backgroundObject->render_glcmd(0);
+  float widest =
+      std::max(textMenu->returnBitmapWidth(lines[0]), textMenu->returnBitmapWidth(lines[1]));
+  drawPlate(w / 2 - widest / 2 - kPlateSide, h / 2 - kPlateAbove, w / 2 + widest / 2 + kPlateSide,
+            h / 2 + 80 + kPlateBelow, kLightPlate[0], kLightPlate[1], kLightPlate[2],
+            kLightPlate[3]);
   colour(textColour);
-  textMenu->renderBitmapStringCenter(w / 2, h / 2, "ZIRPEL TROX - written by the Zirpel Trox team");
-  textMenu->renderBitmapStringCenter(w / 2, h / 2 + 40, "Thanks for playing, little bloodsucker!");
+  textMenu->renderBitmapStringCenter(w / 2, h / 2, lines[0]);
+  textMenu->renderBitmapStringCenter(w / 2, h / 2 + 40, lines[1]);
   colour(highlightColour);
   textMenu->renderBitmapStringCenter(w / 2, h / 2 + 80, "MAIN MENU");
-  backgroundObject->render_glcmd(0);
   endScreen();
   camera->render();
 }
@@ -252,13 +308,21 @@ void GameMenu::showBriefing() {
   beginScreen();
   drawOverlay(0.0f, 0.0f, 0.0f);
   int w = winW();
-  colour(highlightColour);
-  textMenu->renderBitmapStringCenter(w / 2, 120, record.campaign + " - " + record.name);
+  std::string title = record.campaign + " - " + record.name;
+  float widest = std::max(textMenu->returnBitmapWidth(title),
+                          textMenu->returnBitmapWidth("PRESS ENTER TO CONTINUE"));
+  for (const std::string& line : record.briefing)
+    widest = std::max(widest, textMenu->returnBitmapWidth(line));
+  drawPlate(w / 2 - widest / 2 - kPlateSide, 120 - kPlateAbove, w / 2 + widest / 2 + kPlateSide,
+            160 + 40 * static_cast<float>(record.briefing.size()) + kPlateBelow, kDarkPlate[0],
+            kDarkPlate[1], kDarkPlate[2], kDarkPlate[3]);
+  colour(overlayHighlightColour);
+  textMenu->renderBitmapStringCenter(w / 2, 120, title);
   colour(overlayTextColour);
   size_t i = 0;
   for (; i < record.briefing.size(); ++i)
     textMenu->renderBitmapStringCenter(w / 2, 160 + 40 * i, record.briefing[i]);
-  colour(highlightColour);
+  colour(overlayHighlightColour);
   textMenu->renderBitmapStringCenter(w / 2, 160 + 40 * i, "PRESS ENTER TO CONTINUE");
   endScreen();
 }
@@ -283,12 +347,16 @@ void GameMenu::showPause() {
   beginScreen();
   drawOverlay(0.0f, 0.0f, 0.0f);
   int w = winW(), h = winH();
+  float widest =
+      std::max(textMenu->returnBitmapWidth("CONTINUE"), textMenu->returnBitmapWidth("MAIN MENU"));
+  drawPlate(w / 2 - widest / 2 - kPlateSide, h / 2 - kPlateAbove, w / 2 + widest / 2 + kPlateSide,
+            h / 2 + 80 + kPlateBelow, kDarkPlate[0], kDarkPlate[1], kDarkPlate[2], kDarkPlate[3]);
   colour(overlayTextColour);
   textMenu->renderBitmapStringCenter(w / 2, h / 2, "*PAUSE*");
   float x = w / 2 - textMenu->returnBitmapWidth("MAIN MENU") / 2.0f;
-  colour(selectedItem == 1 ? highlightColour : overlayTextColour);
+  colour(selectedItem == 1 ? overlayHighlightColour : overlayTextColour);
   textMenu->renderBitmapString(x, h / 2 + 40, "CONTINUE", false);
-  colour(selectedItem == 0 ? highlightColour : overlayTextColour);
+  colour(selectedItem == 0 ? overlayHighlightColour : overlayTextColour);
   textMenu->renderBitmapString(x, h / 2 + 80, "MAIN MENU", false);
   endScreen();
 }
@@ -324,8 +392,11 @@ void GameMenu::showSuccess() {
     }
     selectedItem = maxItem = nextLevelFound ? 1 : 0;
     listMode = gameOverShown = successShown = true;
+    enterPressed = false;
+    blockInput(kOutcomeInputDelayMs);
     screenInitialised = true;
   }
+  if (inputBlocked()) enterPressed = false;
   if (enterPressed && listMode) {
     changeMenuItem();
     if (listChoice == 0) {
@@ -343,16 +414,20 @@ void GameMenu::showSuccess() {
   beginScreen();
   drawOverlay(0.0f, 0.0f, 0.0f);
   int w = winW(), h = winH();
+  float widest = textMenu->returnBitmapWidth(
+      nextLevelFound ? "*WELL DONE! STILL THIRSTY?*" : "*CONGRATULATIONS YOU HAVE FINISHED*");
+  drawPlate(w / 2 - widest / 2 - kPlateSide, h / 2 - kPlateAbove, w / 2 + widest / 2 + kPlateSide,
+            h / 2 + 80 + kPlateBelow, kDarkPlate[0], kDarkPlate[1], kDarkPlate[2], kDarkPlate[3]);
   colour(overlayTextColour);
   if (nextLevelFound) {
     textMenu->renderBitmapStringCenter(w / 2, h / 2, "*WELL DONE! STILL THIRSTY?*");
-    colour(selectedItem == 1 ? highlightColour : overlayTextColour);
+    colour(selectedItem == 1 ? overlayHighlightColour : overlayTextColour);
     textMenu->renderBitmapStringCenter(w / 2, h / 2 + 40, "START NEXT LEVEL");
   } else {
     textMenu->renderBitmapStringCenter(w / 2, h / 2, "*CONGRATULATIONS YOU HAVE FINISHED*");
     textMenu->renderBitmapStringCenter(w / 2, h / 2 + 40, "*ZIRPEL TROX*");
   }
-  colour(selectedItem == 0 ? highlightColour : overlayTextColour);
+  colour(selectedItem == 0 ? overlayHighlightColour : overlayTextColour);
   textMenu->renderBitmapStringCenter(w / 2, h / 2 + 80, "MAIN MENU");
   endScreen();
 }
@@ -363,8 +438,11 @@ void GameMenu::showGameOver() {
     maxItem = 1;
     listMode = true;
     gameOverShown = true;
+    enterPressed = false;
+    blockInput(kOutcomeInputDelayMs);
     screenInitialised = true;
   }
+  if (inputBlocked()) enterPressed = false;
   if (enterPressed && listMode) {
     changeMenuItem();
     if (listChoice == 0) {
@@ -384,19 +462,16 @@ void GameMenu::showGameOver() {
   beginScreen();
   drawOverlay(0.8f, 0.0f, 0.0f);
   int w = winW(), h = winH();
+  float widest = textMenu->returnBitmapWidth("*TINY, MEAN AND DEAD*");
+  drawPlate(w / 2 - widest / 2 - kPlateSide, h / 2 - kPlateAbove, w / 2 + widest / 2 + kPlateSide,
+            h / 2 + 120 + kPlateBelow, kDarkPlate[0], kDarkPlate[1], kDarkPlate[2], kDarkPlate[3]);
   colour(overlayTextColour);
   textMenu->renderBitmapStringCenter(w / 2, h / 2, "*TINY, MEAN AND DEAD*");
   textMenu->renderBitmapStringCenter(w / 2, h / 2 + 40, "*GAME OVER*");
   float x = w / 2 - textMenu->returnBitmapWidth("MAIN MENU") / 2.0f;
-  if (selectedItem == 1)
-    glColor3f(0.3f, 0.0f, 0.0f);
-  else
-    colour(overlayTextColour);
+  colour(selectedItem == 1 ? overlayHighlightColour : overlayTextColour);
   textMenu->renderBitmapString(x, h / 2 + 80, "RESTART", false);
-  if (selectedItem == 0)
-    glColor3f(0.3f, 0.0f, 0.0f);
-  else
-    colour(overlayTextColour);
+  colour(selectedItem == 0 ? overlayHighlightColour : overlayTextColour);
   textMenu->renderBitmapString(x, h / 2 + 120, "MAIN MENU", false);
   endScreen();
 }

@@ -84,6 +84,9 @@ class LevelLoader {
 
   // Object lists (the loader does not own the objects).
   std::vector<SceneObject*> players;  // entry 0 is the player
+  // The object the map itself names as its player. The editor moves `players`
+  // and `isPlayer` to whatever it selects, so the saved map asks this instead.
+  SceneObject* mapPlayer = nullptr;
   std::vector<SceneObject*> sceneObjects;
   std::vector<PushingSceneObject*> pushingObjects;
   std::vector<PushingSceneObject*> worldPushingObjects;

@@ -158,6 +158,7 @@ SceneObject* LevelLoader::loadSO(obj2load* r) {
   if (r->isPlayer) {
     players.push_back(o);
     o->isPlayer = true;
+    if (!mapPlayer) mapPlayer = o;
   }
   objectCount += 1;
   std::string base = r->model.size() >= 4 ? r->model.substr(0, r->model.size() - 4) : "";
@@ -198,7 +199,8 @@ std::string LevelLoader::mapText() {
     out << "START\n";
     out << "MODEL=" << (o->model ? o->model->name : std::string()) << "\n";
     out << "TEXTURE=" << (o->texture ? o->texture->name : std::string()) << "\n";
-    if (o->isPlayer) out << "ISPLAYER\n";
+    // The map's own player, never the editor's selection (which carries isPlayer).
+    if (o == mapPlayer) out << "ISPLAYER\n";
     out << "POSITION=" << Util_2Str(p.x) << "," << Util_2Str(p.y) << "," << Util_2Str(p.z) << "\n";
     out << "SCALE=" << Util_2Str(o->scale) << "\n";
     // Written whenever the model has its own rotation, so the map reloads the same.

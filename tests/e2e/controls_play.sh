@@ -15,14 +15,14 @@ zt_key Return # START GAME
 zt_wait 20 zt_shows_colour 400x15+120+226 153 0 0 || zt_fail "no mission list"
 zt_key Return # the first mission of the list
 zt_wait 60 zt_differs_from start.png || zt_fail "the level did not open"
-# The briefing's title (highlight colour) shows once the level is built.
-zt_wait 90 zt_shows_colour 560x20+40+105 153 0 0 || {
+# The briefing's title (overlay highlight colour) shows once the level is built.
+zt_wait 90 zt_shows_colour 560x20+40+105 255 204 51 || {
   zt_shot nobriefing.png
   cp nobriefing.png "${TMPDIR:-/tmp}/zt-controls-play-nobriefing.png" || true
   zt_fail "no briefing: the level never loaded"
 }
 zt_key Return # dismiss the briefing: walk mode
-zt_wait 10 zt_hides_colour 560x20+40+105 153 0 0 ||
+zt_wait 10 zt_hides_colour 560x20+40+105 255 204 51 ||
   zt_fail "the briefing stayed up"
 # The start message (white, in the band at the top) lives three seconds.
 zt_wait 10 zt_hides_white 600x30+20+44 || zt_fail "the start message never went"

@@ -83,9 +83,12 @@ blocks_after=$(grep -c '^START' "$map")
 [[ "$blocks_after" -eq $((blocks_before + 1)) ]] ||
   zt_fail "the new map has $blocks_after objects, the level had $blocks_before"
 [[ $(grep -c '^ISPLAYER' "$map") -eq 1 ]] || zt_fail "the new map needs exactly one player"
-# The added object is the last block and, being selected, the level's player.
+# The added object is the last block; selected as it is, it does not take the
+# place of the map's player, the insect.
 last_block=$(awk '/^START/{b=""} {b=b $0 "\n"} END{printf "%s", b}' "$map")
-grep -q '^ISPLAYER' <<<"$last_block" || zt_fail "the added object is not the saved player"
+grep -q '^ISPLAYER' <<<"$last_block" && zt_fail "the added object was saved as the player"
+player_block=$(awk '/^START/{b=""} {b=b $0 "\n"} /^ISPLAYER/{p=1} /^END/{if (p) {printf "%s", b; exit}}' "$map")
+grep -q '^MODEL=.*insect' <<<"$player_block" || zt_fail "the saved player is not the insect"
 cp "$map" saved.txt
 
 # Back to the start screen, then the new mission from the editor list (the last entry).
@@ -98,8 +101,8 @@ zt_wait 20 zt_shows_colour 400x15+120+226 153 0 0 || zt_fail "no editor list the
 zt_menu_keys Up Up || zt_fail "the editor list did not follow Up"
 zt_key Return # MAIN MENU, then around to the last mission
 zt_wait 60 zt_differs_from start.png || zt_fail "the new mission did not open"
-# The editor's lines at the top left settle once the level is built (the new
-# player may be a spinning fan, so the whole picture never stands still).
+# The editor's lines at the top left settle once the level is built (a spinning
+# fan may be in view, so the whole picture never stands still).
 zt_wait 60 zt_shows_white 200x12+58+45 || zt_fail "no editor lines in the new mission"
 zt_wait_text_still 20 300x190+55+40 || zt_fail "the new mission never settled"
 

@@ -76,10 +76,10 @@ zt_wait 10 start_screen || zt_fail "credits did not return"
 zt_key Return
 zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list not shown"
 zt_key Return
-zt_wait 60 shot_has 560 20 40 105 153 0 0 || zt_fail "the level never reached its briefing"
+zt_wait 60 shot_has 560 20 40 105 255 204 51 || zt_fail "the level never reached its briefing"
 zt_key Return
 # The briefing's title is gone once play runs, and play goes on.
-briefing_gone() { ! shot_has 560 20 40 105 153 0 0; }
+briefing_gone() { ! shot_has 560 20 40 105 255 204 51; }
 zt_wait 10 briefing_gone || zt_fail "the briefing stayed up"
 zt_running || zt_fail "the game ended while playing"
 

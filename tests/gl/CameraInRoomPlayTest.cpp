@@ -205,6 +205,7 @@ TEST_F(LevelStart, RestartAndTheNextLevelStartLevelBehindTheInsect) {
   lookAway(d);
   d.missionLogic()->objectives.failed = true;
   ASSERT_TRUE(d.runUntil([&] { return d.menu().gameOverShown; }, 10));
+  d.run(0.5);  // the screen takes a choice only after half a second
   d.chooseItem(1);
   ASSERT_TRUE(d.beginLevel(&why)) << why;
   {
@@ -221,6 +222,7 @@ TEST_F(LevelStart, RestartAndTheNextLevelStartLevelBehindTheInsect) {
   o.hasObjectives = o.locationsDone = o.biteDone = o.itemsDone = o.bloodDone = true;
   o.bloodGoal = o.bite = false;
   ASSERT_TRUE(d.runUntil([&] { return d.menu().successShown; }, 10));
+  d.run(0.5);  // the screen takes a choice only after half a second
   d.chooseItem(1);
   ASSERT_TRUE(d.beginLevel(&why)) << why;
   ASSERT_NE(d.currentMission(), nullptr);

@@ -218,6 +218,7 @@ TEST_P(CampaignPlay, MissionIsWonThroughTheMenusAndUnlocksTheNext) {
   EXPECT_TRUE(unlockedOnDisk(c.nextFile)) << c.nextFile << " was not unlocked on disk";
   // START NEXT LEVEL loads the next mission's map.
   ASSERT_EQ(d.menu().selectedItem, 1);
+  d.run(0.5);  // the screen takes a choice only after half a second
   d.chooseItem(1);
   ASSERT_TRUE(d.runUntil([&] { return d.menu().levelLoaded; }, 500));
   ASSERT_NE(d.currentMission(), nullptr);
@@ -252,11 +253,13 @@ TEST(CampaignChain, TheWholeCampaignIsPlayedThroughFromTheFirstMission) {
     if (!*c.nextFile) break;
     // START NEXT LEVEL on the success screen, then the next briefing.
     ASSERT_TRUE(d.menu().nextLevelFound) << c.name;
+    d.run(0.5);  // the screen takes a choice only after half a second
     d.chooseItem(1);
     ASSERT_TRUE(d.beginLevel(&why)) << "after " << c.name << ": " << why;
   }
   // The last success screen offers only MAIN MENU; back there every mission is open.
   EXPECT_FALSE(d.menu().nextLevelFound);
+  d.run(0.5);
   d.chooseItem(0);
   d.frame();
   ASSERT_TRUE(d.stateIs(GameDriver::kStartScreen));
@@ -392,6 +395,7 @@ TEST_P(CampaignLoss, TouchingAMovingHumanEndsOnTheGameOverScreen) {
   EXPECT_FALSE(unlockedOnDisk("Data/Mission/mission4.txt"));
   // RESTART loads the same mission again from scratch.
   ASSERT_EQ(d.menu().selectedItem, 1);
+  d.run(0.5);  // the screen takes a choice only after half a second
   d.chooseItem(1);
   ASSERT_TRUE(d.runUntil([&] { return d.menu().levelLoaded; }, 500));
   ASSERT_NE(d.currentMission(), nullptr);

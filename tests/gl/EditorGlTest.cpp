@@ -211,8 +211,9 @@ TEST_F(EditorGlTest, TexturesAreGivenToTheSelectionAndLoadedOnce) {
   EXPECT_EQ(level().textures.size(), 2u);
 }
 
-TEST_F(EditorGlTest, AnAddedObjectIsSelectedAtTheCameraAndSavedAsThePlayer) {
-  place("floor", D3Vector(0, 0, 0));
+TEST_F(EditorGlTest, AnAddedObjectIsSelectedAtTheCameraButTheMapKeepsItsPlayer) {
+  // The map's player, as the loader files an ISPLAYER block.
+  level().mapPlayer = place("insect", D3Vector(0, 0, 0));
   gm.toggleSO(0);
   addMissions(1);
   gm.missionIndex = 0;
@@ -235,8 +236,9 @@ TEST_F(EditorGlTest, AnAddedObjectIsSelectedAtTheCameraAndSavedAsThePlayer) {
   LevelLoader reread;
   ASSERT_TRUE(reread.load_map("Data/Level/newmap_2.txt", 0));
   ASSERT_EQ(reread.levelObjects.size(), 2u);
-  EXPECT_FALSE(reread.levelObjects[0].isPlayer);
-  EXPECT_TRUE(reread.levelObjects[1].isPlayer);
+  // The selection is the editor's; the saved map's player stays the map's own.
+  EXPECT_TRUE(reread.levelObjects[0].isPlayer);
+  EXPECT_FALSE(reread.levelObjects[1].isPlayer);
   EXPECT_EQ(reread.levelObjects[1].model, "Data/Models/missing.md2");
 }
 

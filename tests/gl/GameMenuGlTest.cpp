@@ -376,6 +376,7 @@ TEST_F(GameMenuGl, LevelEndScreensGoWhereTheirItemsSay) {
     t.trigger(this);
     frame();
     EXPECT_TRUE(ctrl.paused) << t.name;
+    frame(500);  // the success and game-over screens take choices after half a second
     gm.selectedItem = t.item;
     gm.enterMenuItem();
     testing::internal::CaptureStdout();
@@ -589,7 +590,8 @@ struct OverlayCase {
 };
 
 TEST_F(GameMenuGl, OverlayTextSitsWhereItsScreenPutsIt) {
-  const Rgb white{255, 255, 255}, red{153, 0, 0}, dark{76, 0, 0};
+  // Titles and the selected item on the darkened overlays in the overlay highlight.
+  const Rgb white{255, 255, 255}, gold{255, 204, 51};
   auto briefing = [](GameMenuGl*) {};
   auto pause = [](GameMenuGl* t) {
     t->gm.enterMenuItem();
@@ -610,27 +612,27 @@ TEST_F(GameMenuGl, OverlayTextSitsWhereItsScreenPutsIt) {
       {"briefing",
        briefing,
        "",
-       {{"ZIRPEL TROX - LEVEL 1", 120, red, true},
+       {{"ZIRPEL TROX - LEVEL 1", 120, gold, true},
         {"Bite a human.", 160, white, true},
-        {"PRESS ENTER TO CONTINUE", 200, red, true}}},
+        {"PRESS ENTER TO CONTINUE", 200, gold, true}}},
       {"pause",
        pause,
        "MAIN MENU",
        {{"*PAUSE*", 240, white, true},
-        {"CONTINUE", 280, red, false},
+        {"CONTINUE", 280, gold, false},
         {"MAIN MENU", 320, white, false}}},
       {"success",
        success,
        "",
        {{"*WELL DONE! STILL THIRSTY?*", 240, white, true},
-        {"START NEXT LEVEL", 280, red, true},
+        {"START NEXT LEVEL", 280, gold, true},
         {"MAIN MENU", 320, white, true}}},
       {"game over",
        gameOver,
        "MAIN MENU",
        {{"*TINY, MEAN AND DEAD*", 240, white, true},
         {"*GAME OVER*", 280, white, true},
-        {"RESTART", 320, dark, false},
+        {"RESTART", 320, gold, false},
         {"MAIN MENU", 360, white, false}}},
   };
   for (const OverlayCase& c : cases) {

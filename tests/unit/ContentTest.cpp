@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "HurtFeedback.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -1117,6 +1118,15 @@ TEST(ContentSounds, StatusSamplesAreStereoAndEverySampleIsAudible16BitPcm) {
   }
   for (const char* f : {"status/ZTrox_victory_stereo.wav", "status/dying_stereo_nnnn.wav"})
     EXPECT_TRUE(fs::exists(kGame + "/Data/Sounds/" + f)) << f;
+}
+
+TEST(ContentSounds, HurtSoundEndsBeforeTheNextCueMayStart) {
+  Wav w = readWav(kGame + "/Data/Sounds/insect/hurt.wav");
+  ASSERT_EQ(w.error, "");
+  EXPECT_EQ(w.channels, 1) << "it plays at the insect's position";
+  ASSERT_GT(w.rate, 0);
+  EXPECT_LT(double(w.frames) / w.rate, HurtFeedback::kRepeatSeconds)
+      << "a long contact would pile the cues on top of each other";
 }
 
 TEST(ContentSounds, LoopsJoinTheirEndToTheirStartWithoutAClick) {

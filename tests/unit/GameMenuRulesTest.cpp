@@ -2,10 +2,14 @@
 // selection wrap, the timed message list on the scripted clock, pop-up labels.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Camera.h"
 #include "GameMenu.h"
 #include "Menu.h"
+#include "Mission.h"
 #include "Platform.h"
+#include "mis.h"
 
 namespace {
 
@@ -50,6 +54,73 @@ TEST(GameMenuRules, SelectionWrapsAtBothEnds) {
       gm.goDown();
     EXPECT_EQ(gm.selectedItem, s.expected) << s.start << (s.up ? " up" : " down");
   }
+}
+
+TEST(GameMenuRules, SelectionSkipsWhatCannotBeChosen) {
+  // The start screen has no entry 0; the new-game list greys its locked missions.
+  GameMenu gm;
+  auto campaignMission = [](bool unlocked) {
+    mis m;
+    m.unlocked = unlocked;
+    return m;
+  };
+  struct Step {
+    const char* what;
+    int state, minItem, maxItem;
+    std::vector<bool> unlocked;  // the new-game list's rows
+    int start;
+    bool up;
+    int expected;
+  };
+  const Step steps[] = {
+      {"start screen, up from the first", 0, 1, 5, {}, 1, true, 5},
+      {"start screen, down from the last", 0, 1, 5, {}, 5, false, 1},
+      {"start screen, down", 0, 1, 5, {}, 2, false, 3},
+      {"list, locked second row on the way down", 1, 0, 2, {true, false, true}, 1, false, 0},
+      {"list, locked second row on the way up", 1, 0, 2, {true, false, true}, 0, true, 1},
+      {"list, unlocked rows in a row", 1, 0, 2, {true, true, false}, 1, false, 2},
+      {"list, nothing unlocked", 1, 0, 0, {false, false}, 0, false, 0},
+  };
+  for (const Step& s : steps) {
+    gm.state = s.state;
+    gm.listMode = s.state == 1;
+    gm.minItem = s.minItem;
+    gm.maxItem = s.maxItem;
+    gm.mission->menuMissions.clear();
+    for (bool u : s.unlocked) gm.mission->menuMissions.push_back(campaignMission(u));
+    gm.selectedItem = s.start;
+    if (s.up)
+      gm.goUp();
+    else
+      gm.goDown();
+    EXPECT_EQ(gm.selectedItem, s.expected) << s.what;
+    EXPECT_TRUE(gm.isSelectable(gm.selectedItem)) << s.what;
+  }
+}
+
+TEST(GameMenuRules, BlockedInputIsIgnoredUntilItsTimeAndAStateChangeEndsTheBlock) {
+  Platform::setTime(2000);
+  GameMenu gm;
+  gm.maxItem = 1;
+  gm.selectedItem = 1;
+  gm.blockInput(500);
+  Platform::advance(499);
+  gm.goDown();
+  gm.goUp();
+  gm.enterMenuItem();
+  EXPECT_EQ(gm.selectedItem, 1);
+  EXPECT_FALSE(gm.enterPressed);
+  Platform::advance(1);
+  gm.goDown();
+  EXPECT_EQ(gm.selectedItem, 0);
+  gm.enterMenuItem();
+  EXPECT_TRUE(gm.enterPressed);
+  // Leaving the screen (the Delete key) must not carry the block to the next one.
+  gm.blockInput(500);
+  gm.setMenuItem(4);
+  gm.enterMenuItem();
+  EXPECT_TRUE(gm.enterPressed);
+  Platform::setClock({});
 }
 
 TEST(GameMenuRules, ConfirmationsAreDroppedWhileALevelLoads) {

@@ -377,3 +377,26 @@ TEST(SceneObjectShapes, SphereCylinderAndBoxFollowThePosition) {
   EXPECT_FLOAT_EQ(half.maxZ, 7.0f);
   EXPECT_EQ(o.getCollisionMode(), 2);
 }
+
+// A creature culled from the picture is stepped without a draw: it must turn,
+// follow its path and animate exactly as far as a drawn one, and carry its sound
+// and last position along.
+TEST(SceneObjectUndrawn, StepsTurnPathAndAnimationAsADrawWould) {
+  Fixture f;
+  f.object.animate(1, true);
+  int firstFrame = f.cur().current;
+  D3Vector to(1, 0, 0);
+  f.object.translate(&to, 1, 1.0f, false);
+  f.object.rotate(D3Vector(0, 90, 0));
+  for (int i = 0; i < 10; ++i) f.object.advanceUndrawn(0.05);
+  EXPECT_NEAR(f.object.angles[1], 45.0, 1e-6);
+  EXPECT_NEAR(f.object.position.x, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(f.object.lastPosition.x, f.object.position.x);
+  EXPECT_EQ(f.cur().current, firstFrame + 5);  // 10 fps for half a second
+  // A paused world (no time step) changes nothing.
+  f.object.lastPosition = D3Vector(-1, 0, 0);
+  f.object.advanceUndrawn(0.0);
+  EXPECT_NEAR(f.object.angles[1], 45.0, 1e-6);
+  EXPECT_NEAR(f.object.position.x, 0.5f, 1e-4f);
+  EXPECT_FLOAT_EQ(f.object.lastPosition.x, -1.0f);
+}

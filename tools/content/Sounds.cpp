@@ -102,6 +102,25 @@ bool hum(const std::string& path, float base, float noise) {
   return w.write(path);
 }
 
+bool hurt(const std::string& path) {
+  // A quarter second: a sharp squeak falling an octave over a short rasp, so a
+  // loss of blood is heard at once and apart from the buzz and the jingles.
+  Wave w(1, 0.25f);
+  double phase = 0;
+  int n = w.frames();
+  for (int i = 0; i < n; i++) {
+    float t = float(i) / n;
+    float f = 1400 * std::pow(0.5f, t);
+    phase += f / w.rate;
+    float square = phase - std::floor(phase) < 0.5 ? 1.f : -1.f;
+    float env = std::fmin(1.f, t * 40) * (1 - t) * (1 - t);
+    float rasp = white(i, 11) * std::exp(-t * 9);
+    w.add(i, (0.55f * square + 0.45f * float(std::sin(2 * kPi * phase)) + 0.5f * rasp) * env);
+  }
+  w.normalize(0.75f);
+  return w.write(path);
+}
+
 // A bell-like note into both channels, panned by `pan` (-1 left, 1 right).
 void bell(Wave& w, float start, float f, float len, float pan) {
   int s = int(start * w.rate), n = int(len * w.rate);
@@ -156,6 +175,7 @@ bool Sounds::writeAll(const std::string& dataDir) {
   const std::string s = dataDir + "/Sounds/";
   bool ok = true;
   ok &= buzz(s + "insect/buzz.wav");
+  ok &= hurt(s + "insect/hurt.wav");
   ok &= voice(s + "human/hey.wav", 0.45f, 180, 140, 600, 1800, 1.5f);
   ok &= voice(s + "human/hmm.wav", 0.7f, 120, 105, 280, 900, 0.f);
   ok &= chirp(s + "bird/chirp1.wav", 3200, 4600, 3);

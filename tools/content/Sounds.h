@@ -1,5 +1,5 @@
-// Sounds: synthesizes every sample the game ships (the insect's buzz, human voices, bird
-// chirps, the fan's and lamp's hum, the status jingles) and saves them under Data/Sounds.
+// Sounds: synthesizes every sample the game ships (the insect's buzz and hurt squeak, human
+// voices, bird chirps, the fan's and lamp's hum, the status jingles) under Data/Sounds.
 #pragma once
 
 #include <string>

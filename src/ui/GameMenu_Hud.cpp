@@ -1,0 +1,80 @@
+// GameMenu HUD and feedback: the blood and Zirpel Time bars with their numbers
+// and the goals' progress, the tint while Zirpel Time runs, and the red flash
+// and sound when the insect loses blood.
+#include <GL/freeglut.h>
+
+#include "Controls.h"
+#include "GameMenu.h"
+#include "HudText.h"
+#include "LevelLoader.h"
+#include "Menu.h"
+#include "Mission.h"
+#include "MissionLogic.h"
+#include "Platform.h"
+#include "SceneObject.h"
+#include "Util.h"
+
+namespace {
+// Where the HUD's words go: the blood number beside its bar (the bar ends at
+// x 220 and spans y 40 to 55), level with the bar's top so that it stays clear
+// of the first timed message (baseline 60); the other lines under the Zirpel
+// Time bar.
+const float kBloodTextX = 228.0f, kBloodTextY = 49.0f;
+const float kLinesX = 60.0f, kZirpelTimeY = 74.0f, kProgressY = 89.0f;
+// The Zirpel Time tint: a cool blue wash that leaves the picture readable.
+const float kTint[4] = {0.25f, 0.45f, 1.0f, 0.14f};
+
+void fullWindowQuad(float r, float g, float b, float a) {
+  if (!Platform::glutReady()) return;
+  Util_PushOrtho(true, Platform::windowWidth(), Platform::windowHeight());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(r, g, b, a);
+  glRectf(0.0f, 0.0f, static_cast<float>(Platform::windowWidth()),
+          static_cast<float>(Platform::windowHeight()));
+  Util_PopOrtho();
+}
+
+// White text with a dark shadow one pixel down and right, readable on any scene.
+void shadowedText(Menu* menu, float x, float y, const std::string& text) {
+  glColor3f(0.0f, 0.0f, 0.0f);
+  menu->renderBitmapString(x + 1.0f, y + 1.0f, text, false);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  menu->renderBitmapString(x, y, text, false);
+}
+}  // namespace
+
+void GameMenu::drawFeedback() {
+  if (editingLevel || !hasPlayer()) return;
+  SceneObject* player = levelLoader->players[0];
+  double now = Platform::elapsedMs() / 1000.0;
+  if (hurtFeedback.update(player->blood, now) && player->blood > 0.0f && hurtSoundIndex >= 0) {
+    // A deadly touch has its own sound; the hurt sound is for losses one survives.
+    player->sound.playSound(hurtSoundIndex, false);
+  }
+  if (frameBulletTime != 1.0f && !controls->paused)
+    fullWindowQuad(kTint[0], kTint[1], kTint[2], kTint[3]);
+  float flash = hurtFeedback.flashAlpha(now);
+  if (flash > 0.0f) fullWindowQuad(0.9f, 0.0f, 0.0f, flash);
+}
+
+void GameMenu::drawHUD() {
+  MissionLogic* ml = mission->logic;
+  SceneObject* player = levelLoader->players[0];
+  textMenu->showHUD(player->blood, ml->objectives.bloodAmount, static_cast<float>(bulletTimeUsed),
+                    static_cast<float>(bulletTimeBudget));
+  // The small font of the messages keeps the words clear of the bars.
+  Menu* small = messageMenu ? messageMenu : textMenu;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  shadowedText(small, kBloodTextX, kBloodTextY, HudText::bloodLine(player->blood, ml->objectives));
+  shadowedText(small, kLinesX, kZirpelTimeY,
+               HudText::zirpelTimeLine(bulletTimeUsed, bulletTimeBudget));
+  std::string progress = HudText::progressLine(ml->objectives, player->itemsFound);
+  if (!progress.empty()) shadowedText(small, kLinesX, kProgressY, progress);
+  glPopAttrib();
+}

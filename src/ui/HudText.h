@@ -1,0 +1,18 @@
+// HudText: the words and numbers of the in-level HUD, apart from drawing, so
+// they can be checked without a window: blood beside its bar (with the goal
+// when the mission has one), the goals' progress and the Zirpel Time left.
+#pragma once
+
+#include <string>
+
+#include "Objectives.h"
+
+class HudText {
+ public:
+  // "blood 32" or, with a blood goal, "blood 32 / 40"; whole units, never below 0.
+  static std::string bloodLine(float blood, const Objectives& objectives);
+  // "Zirpel Time 5.2 s": seconds of bullet time left, one decimal, never below 0.
+  static std::string zirpelTimeLine(double used, double budget);
+  // The counted goals, e.g. "places 1/2  eggs 0/3  bite 0/1"; empty with none.
+  static std::string progressLine(const Objectives& objectives, int itemsFound);
+};

@@ -1,0 +1,123 @@
+// The HUD's words: blood beside its bar with the goal when there is one, the
+// counted goals' progress as the mission logic keeps it, and the Zirpel Time
+// left; and when a loss of blood is flashed and heard.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HudText.h"
+#include "HurtFeedback.h"
+#include "Objectives.h"
+
+namespace {
+
+Objectives bloodGoal(int amount) {
+  Objectives o;
+  o.bloodGoal = true;
+  o.bloodAmount = amount;
+  o.bloodDone = false;
+  o.hasObjectives = true;
+  return o;
+}
+
+TEST(HudText, BloodShowsWholeUnitsAndTheGoalOnlyWhenThereIsOne) {
+  struct Case {
+    float blood;
+    bool goal;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {30.0f, false, "blood 30"},
+      {30.0f, true, "blood 30 / 40"},
+      // Rounded down: 39.9 of 40 is not there yet.
+      {39.9f, true, "blood 39 / 40"},
+      {40.5f, true, "blood 40 / 40"},
+      {0.4f, false, "blood 0"},
+      {-3.0f, false, "blood 0"},  // a deadly touch may leave it below zero
+  };
+  for (const Case& c : cases) {
+    Objectives o = c.goal ? bloodGoal(40) : Objectives();
+    EXPECT_EQ(HudText::bloodLine(c.blood, o), c.expected) << c.blood;
+  }
+}
+
+TEST(HudText, ZirpelTimeLeftCountsDownAndStopsAtZero) {
+  struct Case {
+    double used, budget;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.0, 8.0, "Zirpel Time 8.0 s"},
+      {2.75, 8.0, "Zirpel Time 5.2 s"},
+      {8.4, 8.0, "Zirpel Time 0.0 s"},    // the budget ends bullet time a frame late
+      {-0.01, 8.0, "Zirpel Time 8.0 s"},  // recovery may end a little below zero
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HudText::zirpelTimeLine(c.used, c.budget), c.expected) << c.used;
+}
+
+TEST(HudText, ProgressListsEachCountedGoalAndKeepsItOnceDone) {
+  Objectives none;
+  EXPECT_EQ(HudText::progressLine(none, 0), "") << "a cleared mission has nothing to count";
+  EXPECT_EQ(HudText::progressLine(bloodGoal(40), 0), "") << "blood has its own line";
+
+  Objectives o;
+  o.reachLocation = true;
+  o.locations = {13, 14};
+  o.findItem = true;
+  o.itemCount = 3;
+  o.bite = true;
+  o.biteTargets = {4};
+  // Before the mission logic first looks, the reached flags are not sized yet.
+  EXPECT_EQ(HudText::progressLine(o, 0), "places 0/2  eggs 0/3  bite 0/1");
+  o.locationReached = {false, true};
+  o.bitten = {false};
+  EXPECT_EQ(HudText::progressLine(o, 1), "places 1/2  eggs 1/3  bite 0/1");
+  // Completed goals switch themselves off; their counts stay on the HUD. A
+  // fourth egg found is still three of three.
+  o.locationReached = {true, true};
+  o.reachLocation = false;
+  o.bitten = {true};
+  o.bite = false;
+  EXPECT_EQ(HudText::progressLine(o, 4), "places 2/2  eggs 3/3  bite 1/1");
+  // A goal without ids can never be done, and says so.
+  Objectives empty;
+  empty.reachLocation = true;
+  EXPECT_EQ(HudText::progressLine(empty, 0), "places 0/0");
+}
+
+TEST(HurtFeedback, ALossCuesAtOnceThenAtMostOncePerRepeatPeriod) {
+  // Blood drained 0.02 per 20 ms frame for two seconds, as in a plug's box.
+  HurtFeedback f;
+  f.reset(30.0f);
+  std::vector<double> cues;
+  float blood = 30.0f;
+  for (int frame = 1; frame <= 100; ++frame) {
+    double now = 10.0 + frame * 0.02;
+    blood -= 0.02f;
+    if (f.update(blood, now)) cues.push_back(now - 10.0);
+  }
+  ASSERT_EQ(cues.size(), 3u);
+  EXPECT_NEAR(cues[0], 0.02, 1e-9);
+  EXPECT_NEAR(cues[1] - cues[0], HurtFeedback::kRepeatSeconds, 0.021);
+  EXPECT_NEAR(cues[2] - cues[1], HurtFeedback::kRepeatSeconds, 0.021);
+}
+
+TEST(HurtFeedback, OnlyAFallCuesAndTheFlashFadesOut) {
+  HurtFeedback f;
+  EXPECT_FALSE(f.update(30.0f, 1.0)) << "the first reading only sets the level";
+  EXPECT_FALSE(f.update(30.0f, 1.1)) << "steady blood";
+  EXPECT_FALSE(f.update(31.0f, 1.2)) << "sucking";
+  EXPECT_EQ(f.flashAlpha(1.2), 0.0f);
+  ASSERT_TRUE(f.update(29.0f, 2.0));
+  EXPECT_FLOAT_EQ(f.flashAlpha(2.0), HurtFeedback::kFlashAlpha);
+  EXPECT_GT(f.flashAlpha(2.1), 0.0f);
+  EXPECT_LT(f.flashAlpha(2.1), f.flashAlpha(2.0));
+  EXPECT_EQ(f.flashAlpha(2.0 + HurtFeedback::kFlashSeconds + 0.001), 0.0f);
+  // A new level starts without a flash, and its first loss cues at once.
+  f.reset(30.0f);
+  EXPECT_EQ(f.flashAlpha(2.05), 0.0f);
+  EXPECT_TRUE(f.update(29.5f, 2.1));
+}
+
+}  // namespace
