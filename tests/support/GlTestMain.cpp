@@ -26,8 +26,9 @@ int main(int argc, char** argv) {
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   // A real device mixes on wall time: whether a sample is still playing (which
   // the level loop and the creatures ask) would depend on the machine's speed.
-  setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-  setenv("ALSOFT_CONF", "/dev/null", 1);
+  // A test that listens to the wave writer has set these before main.
+  setenv("ALSOFT_DRIVERS", "no-such-backend", 0);
+  setenv("ALSOFT_CONF", "/dev/null", 0);
   if (!guard.hold()) return 1;
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);
