@@ -699,8 +699,10 @@ void Controls::ctrlWalk_mouse_button(int button, int state) {
 
 void Controls::ctrlMenu_mouse_button(int button, int state) {
   if (button == GLUT_LEFT_BUTTON) {
+    // Only a fresh press confirms: a button still held (its release never came
+    // through) must not choose the item of whatever screen is up now.
+    if (!mouseLeft && gameMenu) gameMenu->enterMenuItem();
     mouseLeft = true;
-    if (gameMenu) gameMenu->enterMenuItem();
   } else if (button == GLUT_RIGHT_BUTTON) {
     mouseRight = true;
   }

@@ -27,6 +27,21 @@ void Logic::init(Camera* cam, std::vector<PushingSceneObject*> pushList, SceneOb
 void Logic::setHumans(std::vector<PushingSceneObject*> creatureList) {
   creatures = creatureList;
   creatureCount = static_cast<int32_t>(creatures.size());
+  // The first calls come soon after the level starts, and not all at once.
+  callTimers.assign(creatures.size(), 0.0);
+  for (size_t i = 0; i < callTimers.size(); ++i) callTimers[i] = 1.0 + 1.5 * double(i);
+}
+
+void Logic::creatureCalls(double dt) {
+  if (callTimers.size() != creatures.size()) callTimers.assign(creatures.size(), 1.0);
+  for (size_t i = 0; i < creatures.size(); ++i) {
+    PushingSceneObject* c = creatures[i];
+    if (!c || c->creatureKind != 1 || c->stopped || c->sound.isPlaying()) continue;
+    callTimers[i] -= dt;
+    if (callTimers[i] > 0) continue;
+    c->sound.playSound(rand() % 2, false);
+    callTimers[i] = 4.0 + (rand() % 3001) / 1000.0;
+  }
 }
 
 bool Logic::enteredBBox(PushingSceneObject* object) {

@@ -51,6 +51,10 @@ class Logic {
   void init(Camera* camera, std::vector<PushingSceneObject*> pushers, SceneObject* player);
   // Takes the level's creatures (non-world pushing objects).
   void setHumans(std::vector<PushingSceneObject*> creatures);
+  // Birds call now and then while nothing else makes them sing, so a room with birds
+  // sounds like one: each bird not already sounding calls every 4 to 7 s of world time.
+  void creatureCalls(double dt);
+  std::vector<double> callTimers;  // seconds to each creature's next call (parallel to creatures)
   // True when the camera lies strictly inside the object's world force box.
   bool enteredBBox(PushingSceneObject* object);
   // Tells the mission logic that the insect is inside the object's force box.

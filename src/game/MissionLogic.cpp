@@ -19,6 +19,8 @@ void MissionLogic::setTime(double seconds) {
   // A new frame: the boxes the insect was in become last frame's.
   boxesInsideLastFrame.swap(boxesInside);
   boxesInside.clear();
+  suckedLastFrame.swap(suckedNow);
+  suckedNow.clear();
 }
 
 SceneObject* MissionLogic::playerObject() {
@@ -55,7 +57,7 @@ void MissionLogic::checkPlayerStatus() {
   if (!player) return;
   if (player->collided && !bulletTime) {
     for (auto* object : loader->worldPushingObjects) {
-      if (object->collided) player->blood -= static_cast<float>(10.0 * frameTime);
+      if (object->collided) drain(player, 10.0 * frameTime, LossCause::CollisionDrain);
       object->collided = false;
     }
     player->collided = false;
@@ -64,12 +66,21 @@ void MissionLogic::checkPlayerStatus() {
     size_t n = std::min(loader->worldPushingObjects.size(), loader->worldObjects.size());
     for (size_t i = 0; i < n; i++) {
       auto* object = loader->worldObjects[i];
-      if (object->collided) player->blood -= static_cast<float>(15.0 * frameTime);
+      if (object->collided) drain(player, 15.0 * frameTime, LossCause::CollisionDrain);
       object->collided = false;
     }
     player->collided = false;
   }
-  if (player->blood <= 0.0f) objectives.failed = true;
+  if (player->blood <= 0.0f && !objectives.failed) {
+    objectives.failed = true;
+    lossCause = lastDrain;
+  }
+}
+
+void MissionLogic::drain(SceneObject* player, double amount, LossCause cause) {
+  if (amount <= 0.0) return;
+  if (player->blood > 0.0f) lastDrain = cause;
+  player->blood -= static_cast<float>(amount);
 }
 
 void MissionLogic::checkBloodLevel() {
@@ -166,8 +177,15 @@ void MissionLogic::checkItem(PushingSceneObject* object) {
     case 0:  // human: frozen means a safe bite, moving means death
       if (object->stopped || object->stopPending) {
         object->bitten = true;
+        if (std::find(suckedNow.begin(), suckedNow.end(), object) == suckedNow.end())
+          suckedNow.push_back(object);
         action_sucking();
       } else {
+        // Sucked from in the last frame and moving now: Zirpel Time ended on the insect.
+        bool caught = std::find(suckedLastFrame.begin(), suckedLastFrame.end(), object) !=
+                      suckedLastFrame.end();
+        if (player && player->blood > 0.0f)
+          lastDrain = caught ? LossCause::ZirpelTimeEnded : LossCause::MovingHuman;
         action_dying();
       }
       break;
@@ -180,7 +198,7 @@ void MissionLogic::checkItem(PushingSceneObject* object) {
       if (level < 1) level = 1;
       if (level >= sicknessLevel) sicknessLevel = level;
       sick = true;
-      if (player) player->blood -= static_cast<float>(frameTime);
+      if (player) drain(player, frameTime, LossCause::PlugDrain);
       break;
     }
     default:  // birds and anything else
@@ -208,4 +226,23 @@ void MissionLogic::clearMissionLogic() {
   objectives.clear();
   boxesInside.clear();
   boxesInsideLastFrame.clear();
+  suckedNow.clear();
+  suckedLastFrame.clear();
+  lossCause = LossCause::None;
+  lastDrain = LossCause::None;
+}
+
+std::string MissionLogic::lossReason(LossCause cause) {
+  switch (cause) {
+    case LossCause::MovingHuman:
+      return "You touched a human who was not frozen in Zirpel Time.";
+    case LossCause::ZirpelTimeEnded:
+      return "Zirpel Time ended while you were still inside a human.";
+    case LossCause::PlugDrain:
+      return "The anti zirpel plugs drained your blood.";
+    case LossCause::CollisionDrain:
+      return "Your blood ran out from bumping into things.";
+    default:
+      return "";
+  }
 }

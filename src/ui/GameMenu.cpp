@@ -205,6 +205,8 @@ void GameMenu::resetLevel() {
   levelRunning = false;
   loadProgress = 0.0f;
   selectedObject = 0;
+  // Help belongs to the level it was opened in; it must not cover the next one.
+  helpShown = false;
   levelLoader->init(camera);
   // The controls must not keep moving an object of the released level, nor send the
   // insect back to its start there.
@@ -213,6 +215,27 @@ void GameMenu::resetLevel() {
     controls->clearStartPose();
   }
   if (camera) eyeLimiter.release(camera);
+}
+
+void GameMenu::startLevel(int index) {
+  if (levelRunning || levelLoaded || mapParsed) {
+    std::cout << "Garbage Collector at work ;-)" << std::endl;
+    GMGC();
+    resetLevel();
+  }
+  missionIndex = index;
+  // The pose the start screen gives the camera; a restart must not inherit the
+  // angle the insect died at.
+  if (camera) {
+    camera->resetCamera(D3Vector(0, 0, 0), D3Vector(0, 0, -1), D3Vector(0, 1, 0));
+    camera->setRotation(D3Vector(0, 0, 0));
+  }
+  setMenuItem(6);
+}
+
+std::string GameMenu::lossReason() {
+  MissionLogic* ml = mission ? mission->logic : nullptr;
+  return ml ? MissionLogic::lossReason(ml->lossCause) : std::string();
 }
 
 void GameMenu::releaseObjects() {

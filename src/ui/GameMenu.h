@@ -146,6 +146,12 @@ class GameMenu {
   void GMGC();
   // Clears the loading progress so the next level loads from scratch.
   void resetLevel();
+  // Opens mission `index` in the level state. A first start, the next level
+  // and a restart all come through here: a level still held is released and
+  // the camera starts from the same pose, so every start sets up alike.
+  void startLevel(int index);
+  // The game-over line saying what ended the mission ("" when nothing is known).
+  std::string lossReason();
   // Rebuilds the editor pop-up menu; listsRead true keeps the lists already read.
   void recreateMenu(bool listsRead);
 

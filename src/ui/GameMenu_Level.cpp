@@ -203,6 +203,7 @@ void GameMenu::simulate() {
     gameLogic.pushingForce(scaledFrameTime);
     gameLogic.followPlayer();
     gameLogic.auditoryReaction();
+    gameLogic.creatureCalls(scaledFrameTime);
     for (PushingSceneObject* p : l->pushingObjects) gameLogic.enteredBBoxML(p);
     controls->updatePlayer();
   }

@@ -14,6 +14,7 @@
 #include "LevelLoader.h"
 #include "Menu.h"
 #include "Mission.h"
+#include "MissionLogic.h"
 #include "Platform.h"
 #include "SceneObject.h"
 #include "TextFile.h"
@@ -196,16 +197,17 @@ void GameMenu::handleListChoice(int screen) {
     return;
   }
   int k = listChoice;
+  int index;
   if (screen == 1) {
-    missionIndex = mission->menuIndices[k - 1];
+    index = mission->menuIndices[k - 1];
   } else if (screen == 2) {
-    missionIndex = mission->unlockedIndices[mission->unlockedIndices.size() - k];
+    index = mission->unlockedIndices[mission->unlockedIndices.size() - k];
   } else {
     editingLevel = true;
-    missionIndex = k - 1;
+    index = k - 1;
     controls->setCtrlMode(4);
   }
-  setMenuItem(6);
+  startLevel(index);
 }
 
 void GameMenu::drawList(int count, float referenceWidth, int screen) {
@@ -405,10 +407,7 @@ void GameMenu::showSuccess() {
       return;
     }
     listMode = false;
-    std::cout << "Garbage Collector at work ;-)" << std::endl;
-    GMGC();
-    resetLevel();
-    setMenuItem(6);
+    startLevel(missionIndex);  // the next mission, found by the set-up above
     return;
   }
   beginScreen();
@@ -452,10 +451,7 @@ void GameMenu::showGameOver() {
     }
     std::cout << "restart" << std::endl;
     listMode = false;
-    std::cout << "Garbage Collector at work ;-)" << std::endl;
-    GMGC();
-    resetLevel();
-    setMenuItem(6);
+    startLevel(missionIndex);  // the same mission, set up as at its first start
     std::cout << "here" << std::endl;
     return;
   }
@@ -466,6 +462,9 @@ void GameMenu::showGameOver() {
   drawPlate(w / 2 - widest / 2 - kPlateSide, h / 2 - kPlateAbove, w / 2 + widest / 2 + kPlateSide,
             h / 2 + 120 + kPlateBelow, kDarkPlate[0], kDarkPlate[1], kDarkPlate[2], kDarkPlate[3]);
   colour(overlayTextColour);
+  // What killed the insect, above the verdict, so a player knows what to avoid.
+  std::string reason = lossReason();
+  if (!reason.empty()) textMenu->renderBitmapStringCenter(w / 2, h / 2 - 40, reason);
   textMenu->renderBitmapStringCenter(w / 2, h / 2, "*TINY, MEAN AND DEAD*");
   textMenu->renderBitmapStringCenter(w / 2, h / 2 + 40, "*GAME OVER*");
   float x = w / 2 - textMenu->returnBitmapWidth("MAIN MENU") / 2.0f;
@@ -520,6 +519,10 @@ void GameMenu::showHelp() {
                                "2: toggle freecam",
                                "3: toggle light",
                                "4: toggle editor control mode"};
+  // Lighting off and a colour of its own: over the pause, the game-over veil or a
+  // lit level the lines read alike, whatever the HUD or the light left current.
+  beginScreen();
+  colour(overlayTextColour);
   if (editingLevel) {
     for (size_t i = 0; i < sizeof(edit) / sizeof(edit[0]); ++i)
       helpMenu->renderBitmapString(60, 60 + 15 * i, edit[i], true);
@@ -527,4 +530,5 @@ void GameMenu::showHelp() {
     for (size_t i = 0; i < sizeof(play) / sizeof(play[0]); ++i)
       helpMenu->renderBitmapString(60, 80 + 15 * i, play[i], false);
   }
+  endScreen();
 }

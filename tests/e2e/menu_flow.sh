@@ -41,6 +41,19 @@ start_screen() {
 }
 zt_wait 20 start_screen || zt_fail "no start screen with START GAME highlighted"
 
+# start_item N: from START GAME, Down until item N of the start screen is
+# highlighted. One Down at a time, each waited for: under load the X server may
+# stamp a release and the next press of the same key alike, and GLUT then drops
+# both as a key repeat.
+start_item() {
+  local item
+  for ((item = 2; item <= $1; item++)); do
+    zt_key Down
+    zt_wait 10 shot_has 300 15 170 "$(row_top $((item - 1)))" 153 0 0 ||
+      zt_fail "the start screen did not move to item $item"
+  done
+}
+
 # START GAME: the campaign list, first mission highlighted; locked ones grey.
 zt_key Return
 locked=0
@@ -61,7 +74,7 @@ zt_wait 10 zt_stdout_has "Garbage Collector at work ;-)" || zt_fail "MAIN MENU d
 zt_wait 10 start_screen || zt_fail "not back on the start screen"
 
 # CREDITS (item 4) and back: MAIN MENU highlighted on the credits' third row.
-zt_menu_keys Down Down Down || zt_fail "the start screen did not follow Down"
+start_item 4
 zt_key Return
 credits() {
   zt_shot shot.png && has_colour shot.png 400 15 120 "$(row_top 2)" 153 0 0 &&
@@ -98,10 +111,31 @@ fps_shown() {
 zt_wait 10 fps_shown || zt_fail "F2 shows no frame rate"
 zt_key F2
 
-# Delete returns to the start screen; QUIT (item 5) ends the game with code 0.
+# Delete returns to the start screen.
 zt_key Delete
 zt_wait 20 start_screen || zt_fail "Delete did not return to the start screen"
-zt_menu_keys Down Down Down Down || zt_fail "the start screen did not follow Down"
+
+# Into play again, pause, and a left click on MAIN MENU: the start screen that
+# follows still answers the keyboard.
+zt_key Return
+zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list not shown again"
+zt_key Return
+zt_wait 60 shot_has 560 20 40 105 153 0 0 || zt_fail "the level never reached its briefing again"
+zt_key Return
+briefing_gone() { zt_shot b.png && ! has_colour b.png 560 20 40 105 153 0 0; }
+zt_wait 10 briefing_gone || zt_fail "the briefing stayed up the second time"
+zt_key p
+zt_wait 10 shot_has 400 15 120 "$(row_top 1)" 153 0 0 || zt_fail "no pause screen with CONTINUE highlighted"
+zt_key Up
+zt_wait 10 shot_has 400 15 120 "$(row_top 2)" 153 0 0 || zt_fail "Up did not select MAIN MENU on the pause screen"
+clean_ups=$(grep -c "Garbage Collector at work" stdout.log || true)
+more_clean_ups() { [[ $(grep -c "Garbage Collector at work" stdout.log) -gt $clean_ups ]]; }
+xdotool mousemove --window "$ZT_WIN" 320 240 click 1
+zt_wait 10 more_clean_ups || zt_fail "the click on MAIN MENU did not leave the level"
+zt_wait 20 start_screen || zt_fail "the click on MAIN MENU did not reach the start screen"
+
+# QUIT (item 5), chosen with the keyboard, ends the game with code 0.
+start_item 5
 zt_key Return
 zt_wait_exit 10
 [[ "$ZT_RC" -eq 0 ]] || zt_fail "QUIT ended the game with exit code $ZT_RC"

@@ -1,7 +1,7 @@
 // The birds of the Garden Room heard through OpenAL Soft's wave writer: walking
-// in (so the insect's own buzz is off), the insect comes into the sight of a bird
-// it cannot see itself; the bird turns and chirps, the chirp comes from the bird,
-// and it is loud enough in the recording at the insect's ear.
+// (so the insect's own buzz is off) to the east window, the insect hears the birds
+// outside call on their own, from where each bird is, loud enough in the recording
+// at the insect's ear.
 #include <AL/al.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,7 +65,7 @@ double loudestWindow(const std::vector<float>& s) {
   return best;
 }
 
-TEST(BirdChirpPlay, BirdsThatSpotTheInsectAreHeard) {
+TEST(BirdChirpPlay, TheBirdsOutsideAreHeard) {
   ScratchDir scratch;
   copyGameData();
   Mission m;
@@ -86,8 +86,8 @@ TEST(BirdChirpPlay, BirdsThatSpotTheInsectAreHeard) {
     if (o->creatureKind == 1) birds.push_back(o);
   ASSERT_FALSE(birds.empty());
 
-  // On foot (the buzz is off) into the north-east corner, in front of the bird at
-  // the east window and outside the view of the woman who watches the north one.
+  // On foot (the buzz is off) into the north-east corner, near the bird outside the
+  // east window.
   ASSERT_TRUE(d.walkTo(D3Vector(10, 0, -12), 0.5f, 15)) << "did not get there";
   size_t from = recordedFrames();
   int chirps = 0;
@@ -114,7 +114,7 @@ TEST(BirdChirpPlay, BirdsThatSpotTheInsectAreHeard) {
   double loud = loudestWindow(recorded(from));
   std::printf("%d chirps, loudest 50 ms %g\n", chirps, loud);
   EXPECT_GT(chirps, 0) << "no bird chirped";
-  // A chirp plays at about a fifth of full scale (RMS); heard from a bird some 15
+  // A chirp plays at about a fifth of full scale (RMS); heard from a bird some 20
   // units away it must stay clearly audible.
   EXPECT_GT(loud, 0.05) << "the chirps are too quiet to be heard";
 }

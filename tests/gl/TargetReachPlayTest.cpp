@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct TargetCase {
   Side side;
   Pace pace;
   D3Vector via;  // a point on the floor to walk by first (round a partition), or (0, 0, 0)
+  bool walledOff = false;  // a wall or furniture closes this side: it must stay closed
 };
 std::string caseName(const TargetCase& c) {
   std::string n = std::string(c.mission) + "_" + std::to_string(c.id) + "_" + sideName(c.side) +
@@ -289,7 +291,13 @@ TEST_P(TargetReach, TouchingTheTargetFromThisSideCounts) {
   // A human's bite zone is its force box, which is centred on where it stands.
   if (c.kind == Kind::Bite) centre = D3Vector(target->position.x, centre.y, target->position.z);
   D3Vector a;
-  if (!approachPoint(centre, &a)) GTEST_SKIP() << "this side is walled or furnished off";
+  const bool open = approachPoint(centre, &a);
+  if (c.walledOff) {
+    // Listed as closed: if the room changes and it opens, it joins the approaches.
+    EXPECT_FALSE(open) << "this side is open now: take it off the walled-off list";
+    return;
+  }
+  ASSERT_TRUE(open) << "this side is walled or furnished off: add it to the walled-off list";
   SCOPED_TRACE(::testing::Message()
                << "target at (" << centre.x << ", " << centre.y << ", " << centre.z << ") from ("
                << a.x << ", " << a.y << ", " << a.z << ")");
@@ -327,6 +335,16 @@ TEST_P(TargetReach, TouchingTheTargetFromThisSideCounts) {
     EXPECT_TRUE(d.saw("You have reached a key location"));
   }
   EXPECT_NE(d.menu().missionStatus, 0) << where(d);
+}
+
+// Sides a wall or furniture closes (a bowl on a shelf against the wall, an egg under
+// the bed): there is no approach to try, and each is checked to stay closed.
+std::set<std::string> walledOffSides() {
+  return {"Bedroom_15_above_flying",    "Bedroom_16_east_flying",    "Bedroom_17_above_flying",
+          "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",  "Bedroom_18_north_flying",
+          "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",    "Bedroom_18_west_on_foot",
+          "GardenRoom_17_above_flying", "GardenRoom_17_west_flying", "LivingRoom_13_north_flying",
+          "LivingRoom_13_south_flying", "LivingRoom_14_north_flying"};
 }
 
 std::vector<TargetCase> cases() {
@@ -372,7 +390,14 @@ std::vector<TargetCase> cases() {
   return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, TargetReach, ::testing::ValuesIn(cases()),
+std::vector<TargetCase> markedCases() {
+  std::vector<TargetCase> v = cases();
+  const std::set<std::string> closed = walledOffSides();
+  for (TargetCase& c : v) c.walledOff = closed.count(caseName(c)) > 0;
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, TargetReach, ::testing::ValuesIn(markedCases()),
                          [](const ::testing::TestParamInfo<TargetCase>& i) {
                            return caseName(i.param);
                          });

@@ -129,6 +129,37 @@ TEST_F(ControlsMenuKeysTest, MenuModeKeysNavigateAndConfirm) {
   EXPECT_FALSE(gm.enterPressed);
 }
 
+TEST_F(ControlsMenuKeysTest, OnlyAFreshLeftPressConfirms) {
+  struct Case {
+    const char* what;
+    bool heldBefore;  // the button was already down when the press arrived
+    bool confirms;
+  } cases[] = {
+      {"a click", false, true},
+      {"a second press without a release in between", true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.mouse_button(GLUT_LEFT_BUTTON, GLUT_UP, 300, 200);
+    if (k.heldBefore) {
+      c.mouse_button(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 200);
+      gm.enterPressed = false;  // the first press was consumed by its screen
+    }
+    c.mouse_button(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 200);
+    EXPECT_EQ(gm.enterPressed, k.confirms);
+    EXPECT_TRUE(c.mouseLeft);
+    gm.enterPressed = false;
+  }
+  // Held from flight into the menu: the release chooses nothing, the next click does.
+  c.setCtrlMode(Controls::kFly);
+  c.mouse_button(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 200);
+  c.setCtrlMode(Controls::kMenu);
+  c.mouse_button(GLUT_LEFT_BUTTON, GLUT_UP, 300, 200);
+  EXPECT_FALSE(gm.enterPressed);
+  c.mouse_button(GLUT_LEFT_BUTTON, GLUT_DOWN, 300, 200);
+  EXPECT_TRUE(gm.enterPressed);
+}
+
 TEST_F(ControlsMenuKeysTest, PauseMakesThePauseScreenSetItselfUp) {
   c.setCtrlMode(Controls::kFly);
   gm.screenInitialised = true;

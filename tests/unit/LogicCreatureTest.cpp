@@ -259,4 +259,32 @@ TEST(LogicCreature, ChaseSoundChoicesRepeatInEveryRun) {
   EXPECT_LT(ones, 16);
 }
 
+// Birds call now and then on their own; humans never do, and a frozen bird waits.
+TEST(LogicCreature, BirdsCallEveryFewSecondsOfWorldTime) {
+  const struct {
+    const char* what;
+    int kind;
+    bool frozen;
+    bool counts;
+  } cases[] = {
+      {"bird", 1, false, true}, {"human", 0, false, false}, {"frozen bird", 1, true, false}};
+  for (const auto& c : cases) {
+    Scene s(c.kind);
+    s.creature.stopped = c.frozen;
+    ASSERT_EQ(s.logic.callTimers.size(), 1u) << c.what;
+    const double first = s.logic.callTimers[0];
+    EXPECT_GT(first, 0) << c.what;
+    EXPECT_LT(first, 4) << c.what;  // the first call comes soon after the start
+    s.logic.creatureCalls(0.5);
+    EXPECT_DOUBLE_EQ(s.logic.callTimers[0], c.counts ? first - 0.5 : first) << c.what;
+    if (!c.counts) continue;
+    // Each call sets the next one 4 to 7 s ahead.
+    for (int i = 0; i < 20; ++i) {
+      s.logic.creatureCalls(s.logic.callTimers[0] + 0.01);
+      EXPECT_GE(s.logic.callTimers[0], 4.0) << c.what;
+      EXPECT_LE(s.logic.callTimers[0], 7.0) << c.what;
+    }
+  }
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // the world drain, and missions that can or cannot be won.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -333,3 +335,72 @@ TEST(MissionLogic, ClearingLeavesEveryGoalDoneButNoObjectives) {
 }
 
 }  // namespace
+
+// Each way of losing, played frame by frame on the real rules: the cause is
+// recorded where the loss is decided, and each has its own game-over line.
+TEST(MissionLogic, EveryLossRecordsItsCause) {
+  using Cause = MissionLogic::LossCause;
+  struct Case {
+    const char* what;
+    Cause expected;
+    // Frame f of play, before the level loop reads the status.
+    std::function<void(Level&, int f, PushingSceneObject* human, PushingSceneObject* plug)> frame;
+  } cases[] = {
+      {"a human that still moves", Cause::MovingHuman,
+       [](Level& l, int, PushingSceneObject* human, PushingSceneObject*) {
+         l.ml.checkMLFB(human);
+       }},
+      {"a frozen human that wakes with the insect inside", Cause::ZirpelTimeEnded,
+       [](Level& l, int f, PushingSceneObject* human, PushingSceneObject*) {
+         // Sucking while frozen until the fourth frame, when Zirpel Time is over.
+         human->stopped = f < 3;
+         l.ml.checkMLFB(human);
+       }},
+      {"a human bitten earlier and touched again later while moving", Cause::MovingHuman,
+       [](Level& l, int f, PushingSceneObject* human, PushingSceneObject*) {
+         human->stopped = f == 0;
+         if (f == 0 || f >= 3) l.ml.checkMLFB(human);  // out of its box in between
+       }},
+      {"plug sickness draining the last blood", Cause::PlugDrain,
+       [](Level& l, int, PushingSceneObject*, PushingSceneObject* plug) { l.ml.checkMLFB(plug); }},
+      {"bumping into the world", Cause::CollisionDrain,
+       [](Level& l, int, PushingSceneObject*, PushingSceneObject* plug) {
+         plug->collided = true;
+         l.player.collided = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Level l;
+    l.bloodGoal(50);
+    PushingSceneObject* human = l.add(0, false, D3Vector(0, 0, 0));
+    PushingSceneObject* plug = l.add(3, true, D3Vector(0, 0, 0));
+    l.player.blood = 1.0f;
+    int status = -1;
+    for (int f = 0; f < 200 && status == -1; ++f) {
+      l.ml.setTime(0.1);
+      c.frame(l, f, human, plug);
+      status = l.ml.checkMissionStatus();
+      EXPECT_EQ(l.ml.lossCause, status == 0 ? c.expected : Cause::None);
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(l.ml.lossCause, c.expected);
+    // A drain after the loss does not rename it.
+    l.ml.checkMLFB(plug);
+    l.ml.checkMissionStatus();
+    EXPECT_EQ(l.ml.lossCause, c.expected);
+    // The level's clean-up forgets it.
+    l.ml.clearMissionLogic();
+    EXPECT_EQ(l.ml.lossCause, Cause::None);
+  }
+  // Every cause reads differently on the game-over screen; no cause, no line.
+  const Cause all[] = {Cause::MovingHuman, Cause::ZirpelTimeEnded, Cause::PlugDrain,
+                       Cause::CollisionDrain};
+  std::set<std::string> lines;
+  for (Cause c : all) {
+    EXPECT_FALSE(MissionLogic::lossReason(c).empty());
+    lines.insert(MissionLogic::lossReason(c));
+  }
+  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(MissionLogic::lossReason(Cause::None), "");
+}
