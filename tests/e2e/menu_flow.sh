@@ -2,9 +2,7 @@
 # The menus on the real binary: the start screen with START GAME highlighted,
 # the campaign list (locked missions greyed), MAIN MENU back, the credits and
 # back, a mission through its briefing into play, and QUIT ending with code 0.
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/../support/e2e_lib.sh" "$1"
-source "$here/../support/e2e_picture.sh"
+source "$(dirname "$0")/../support/e2e_lib.sh" "$1"
 
 # colours_in FILE W H X Y: the colour histogram of a window region (top-left origin).
 colours_in() { convert "$1" -crop "$2x$3+$4+$5" +repage -format %c histogram:info:-; }
@@ -91,10 +89,14 @@ zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list 
 zt_key Return
 zt_wait 60 shot_has 560 20 40 105 255 204 51 || zt_fail "the level never reached its briefing"
 zt_key Return
-# The briefing's title is gone once play runs, and play goes on.
-briefing_gone() { ! shot_has 560 20 40 105 255 204 51; }
-zt_wait 10 briefing_gone || zt_fail "the briefing stayed up"
+sleep 1
 zt_running || zt_fail "the game ended while playing"
+zt_shot play1.png
+sleep 1
+zt_shot play2.png
+zt_running || zt_fail "the game ended while playing"
+# The briefing's title is gone once play runs.
+has_colour play2.png 560 20 40 105 255 204 51 && zt_fail "the briefing stayed up"
 
 # F2 shows the frame rate: white text ending 60 pixels from the right, 60 from the top.
 white_in_fps_corner() {
