@@ -18,8 +18,11 @@ if [[ "${ZT_SKIP_SANITIZE:-}" != "1" ]]; then
 fi
 
 # Xvfb picks a free display itself and tells us which (no race with other runs).
+# -noreset: by default the server resets whenever its last client leaves and
+# refuses connections while it does, so with tests starting and ending in
+# parallel a starting test now and then found the display closed.
 xvfb_log=$(mktemp /tmp/zt-xvfb-XXXXXX.log)
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>"$xvfb_log")
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$xvfb_log")
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$xvfb_log"' EXIT
 read -r -t 30 display_number <&3 || { echo "Xvfb did not start:"; cat "$xvfb_log"; exit 1; }

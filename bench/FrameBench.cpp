@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayGuard.h"
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "Mission.h"
@@ -73,11 +74,14 @@ void BM_LevelFrame(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  DisplayGuard guard(argc, argv);
   benchmark::Initialize(&argc, argv);
+  if (!guard.hold()) return 1;
   glutInit(&argc, argv);
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL);
   glutInitWindowSize(640, 480);
   glutCreateWindow("Zirpel Trox bench");
+  guard.release();
   Platform::markGlutReady();
   for (size_t m = 0; m < missions().size(); m++) {
     for (int mode = 0; mode < 3; mode++) {

@@ -15,7 +15,7 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/src/app/Launcher.cpp APPEND PROPERTY
 
 # Generated assets for the install come from a stage of their own: the game folder may
 # hold what playing wrote there (unlocks, saved maps, logs), which must not be shipped.
-set(ZT_STAGE ${CMAKE_BINARY_DIR}/install-stage)
+set(ZT_STAGE ${PROJECT_BINARY_DIR}/install-stage)
 add_custom_command(OUTPUT ${ZT_STAGE}/.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZT_STAGE}
   COMMAND zt-content ${ZT_STAGE}/content

@@ -547,6 +547,11 @@ void GameMenu::showHelp() {
   // Lighting off and a colour of its own: over the pause, the game-over veil or a
   // lit level the lines read alike, whatever the HUD or the light left current.
   beginScreen();
+  // A dark plate under the lines: over a light wallpaper white text alone is unreadable.
+  const size_t lines =
+      editingLevel ? sizeof(edit) / sizeof(edit[0]) : sizeof(play) / sizeof(play[0]);
+  const float top = editingLevel ? 60 : 80;
+  drawPlate(50, top - 14, 345, top + 15 * (lines - 1) + 6, 0, 0, 0, 0.6f);
   colour(overlayTextColour);
   if (editingLevel) {
     for (size_t i = 0; i < sizeof(edit) / sizeof(edit[0]); ++i)

@@ -43,14 +43,20 @@ sleep 2
 zt_crop_timebar bar1.png
 [[ $(zt_diff bar0.png bar1.png) -lt 20 ]] || zt_fail "b started bullet time on foot"
 
-# Space takes off; in flight b runs bullet time and the bar shrinks.
+# Space takes off (the insect's buzz starts, which the game notes on standard
+# output); in flight b runs bullet time and the bar shrinks.
+buzz_starts() { grep -c '^buzz0$' stdout.log || true; }
+buzzed=$(buzz_starts)
 zt_key space
-sleep 0.3
+took_off() { [[ $(buzz_starts) -gt $buzzed ]]; }
+zt_wait 10 took_off || zt_fail "Space did not take off"
 zt_key b
-sleep 2.5
-zt_crop_timebar bar2.png
+bar_shrank() {
+  zt_crop_timebar bar2.png
+  [[ $(zt_diff bar1.png bar2.png) -ge 20 ]]
+}
+zt_wait 10 bar_shrank || zt_fail "no bullet time after taking off with Space"
 zt_key b
-[[ $(zt_diff bar1.png bar2.png) -ge 20 ]] || zt_fail "no bullet time after taking off with Space"
 
 # Option keys post their message at the top of the window, gone after 3 s.
 sleep 3.5
@@ -66,11 +72,9 @@ noise=$(zt_motion_noise)
 zt_shot cam0.png
 zt_key 2
 zt_wait 10 zt_changed_from cam0.png $((noise + 2000)) || zt_fail "key 2 did not leave the insect's view"
-sleep 0.5
 zt_shot cam1.png
 zt_key 2
 zt_wait 10 zt_changed_from cam1.png $((noise + 2000)) || zt_fail "key 2 did not come back"
-sleep 0.5
 zt_shot cam2.png
 away=$(zt_diff cam0.png cam1.png)
 back=$(zt_diff cam0.png cam2.png)
@@ -81,7 +85,6 @@ echo "free camera: away $away, back $back, level noise $noise"
 zt_shot run.png
 zt_key p
 zt_wait 10 zt_changed_from run.png $((noise * 2 + 20000)) || zt_fail "p did not pause"
-sleep 0.5
 zt_shot paused.png
 zt_key p
 zt_wait 10 zt_changed_from paused.png $((noise * 2 + 20000)) || zt_fail "p did not resume"

@@ -19,16 +19,11 @@ shot_has() {  # shot_has W H X Y R G B: a fresh screenshot shows the colour in t
 # Rows of the screens: items sit on baselines h/2 + 40 i of the 640 x 480 window.
 row_top() { echo $((240 + 40 * $1 - 14)); }
 
-# A game folder without missions yet gets one small mission with an empty map,
-# so the flow into play is exercised all the same.
-if [[ ! -f Data/Mission/mislist.txt ]]; then
-  mkdir -p Data/Mission Data/Level
-  printf 'Data/Mission/e2e.txt' > Data/Mission/mislist.txt
-  printf 'START\nNAME=E2E\nMAP=Data/Level/e2e.txt\nLIGHTSET=-1\nOBJ=BLOOD,50\nCAMPAIGN=ZIRPEL TROX\nUNLOCKED\nBRIEFING=Fly.\nEND\n' \
-    > Data/Mission/e2e.txt
-  : > Data/Level/e2e.txt
-  echo "no missions in the game folder: using a one-mission fixture"
-fi
+# The flow into play needs the shipped campaign: a game folder without its
+# missions is a broken build, not something to paper over here.
+[[ -s Data/Mission/mislist.txt ]] || zt_fail "the game folder has no mission list"
+first_mission=$(head -n 1 Data/Mission/mislist.txt)
+[[ -f "$first_mission" ]] || zt_fail "the first listed mission $first_mission is missing"
 
 zt_start
 
@@ -127,14 +122,14 @@ zt_wait 20 start_screen || zt_fail "Delete did not return to the start screen"
 zt_key Return
 zt_wait 10 shot_has 400 15 120 "$(row_top 0)" 153 0 0 || zt_fail "campaign list not shown again"
 zt_key Return
-zt_wait 60 shot_has 560 20 40 105 153 0 0 || zt_fail "the level never reached its briefing again"
+zt_wait 60 shot_has 560 20 40 105 255 204 51 || zt_fail "the level never reached its briefing again"
 zt_key Return
-briefing_gone() { zt_shot b.png && ! has_colour b.png 560 20 40 105 153 0 0; }
+briefing_gone() { zt_shot b.png && ! has_colour b.png 560 20 40 105 255 204 51; }
 zt_wait 10 briefing_gone || zt_fail "the briefing stayed up the second time"
 zt_key p
-zt_wait 10 shot_has 400 15 120 "$(row_top 1)" 153 0 0 || zt_fail "no pause screen with CONTINUE highlighted"
+zt_wait 10 shot_has 400 15 120 "$(row_top 1)" 255 204 51 || zt_fail "no pause screen with CONTINUE highlighted"
 zt_key Up
-zt_wait 10 shot_has 400 15 120 "$(row_top 2)" 153 0 0 || zt_fail "Up did not select MAIN MENU on the pause screen"
+zt_wait 10 shot_has 400 15 120 "$(row_top 2)" 255 204 51 || zt_fail "Up did not select MAIN MENU on the pause screen"
 clean_ups=$(grep -c "Garbage Collector at work" stdout.log || true)
 more_clean_ups() { [[ $(grep -c "Garbage Collector at work" stdout.log) -gt $clean_ups ]]; }
 xdotool mousemove --window "$ZT_WIN" 320 240 click 1

@@ -212,7 +212,7 @@ TEST_F(GameFlow, RestartSetsTheLevelUpAsItsFirstStartDid) {
   d->run(1.0);
   d->tap('b');
   ASSERT_TRUE(
-      d->flyTo(D3Vector(-2, 1.5f, -5), 0.0f, 15, [&] { return d->menu().missionStatus != -1; }));
+      d->flyTo(D3Vector(-4, 1.5f, -9), 0.0f, 15, [&] { return d->menu().missionStatus != -1; }));
   ASSERT_EQ(d->menu().missionStatus, 0);
   d->frame();
   d->chooseItem(1);  // RESTART
@@ -326,18 +326,18 @@ const std::vector<LossCase>& lossCases() {
   static const std::vector<LossCase> cases = {
       {"WalkingIntoAMovingHuman", "Tiled Hall", Cause::MovingHuman,
        [](GameDriver& g) {
-         return g.walkTo(D3Vector(-2, 0, -5), 0.0f, 15, [&] { return over(g); });
+         return g.walkTo(D3Vector(-4, 0, -9), 0.0f, 15, [&] { return over(g); });
        }},
       {"StayingInABittenHumanAfterZirpelTime", "Garden Room", Cause::ZirpelTimeEnded,
        [](GameDriver& g) {
          // Up behind her on foot, then into her back in Zirpel Time, and stay
          // (her eggs are not found, so the blood alone does not win).
-         if (!g.walkTo(D3Vector(2, 0, -8.6f), 0.3f, 15)) return false;
-         g.lookAt(D3Vector(2, 1.5f, -9.8f));
+         if (!g.walkTo(D3Vector(2, 0, -9.4f), 0.3f, 15)) return false;
+         g.lookAt(D3Vector(2, 1.5f, -10.6f));
          g.tap(' ');
          g.tap('b');
          auto* human = static_cast<PushingSceneObject*>(g.objectById(4));
-         if (!g.flyTo(D3Vector(2, 1.5f, -9.8f), 0.0f, 5, [&] { return human->bitten || over(g); }))
+         if (!g.flyTo(D3Vector(2, 1.5f, -10.6f), 0.0f, 5, [&] { return human->bitten || over(g); }))
            return false;
          // Sucking; the budget runs out while the insect hovers inside.
          return g.runUntil([&] { return over(g); }, 1000);

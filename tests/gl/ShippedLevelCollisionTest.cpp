@@ -11,6 +11,7 @@
 
 #include "Camera.h"
 #include "CollisionDetection.h"
+#include "GameMenu.h"
 #include "LevelLoader.h"
 #include "MD2Loader.h"
 #include "SceneObject.h"
@@ -21,10 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Appended after the level's models, it sees the player where each sub-step left it.
+// Appended after the level's models, it sees the player where each sub-step
+// left it. The step also tests the level's moving objects against the world
+// models; only the player's touch sphere (the collision skin less a hundredth)
+// is recorded.
 class PathRecorder : public CollisionModel3D {
  public:
   std::vector<D3Vector> path;
+  float playerRadius = 0.0f;
   void setTriangleNumber(int) override {}
   void addTriangle(float, float, float, float, float, float, float, float, float) override {}
   void addTriangle(const float*, const float*, const float*) override {}
@@ -32,24 +37,30 @@ class PathRecorder : public CollisionModel3D {
   void setTransform(const float*) override {}
   bool collision(CollisionModel3D*, int, int, const float*) override { return false; }
   bool rayCollision(const float*, const float*, bool, float, float) override { return false; }
-  bool sphereCollision(const float* c, float) override {
-    path.push_back(D3Vector(c[0], c[1], c[2]));
+  bool sphereCollision(const float* c, float radius) override {
+    if (radius == playerRadius) path.push_back(D3Vector(c[0], c[1], c[2]));
     return false;
   }
   bool getCollidingTriangles(float*, float*, bool) override { return false; }
   bool getCollisionPoint(float*, bool) override { return false; }
 };
 
+// A shipped level in the game menu's own loader and collision step.
 struct ShippedLevel {
   ScratchDir dir;
   Camera cam;
-  LevelLoader loader;
-  CollisionDetection cd;
+  GameMenu game;
+  LevelLoader& loader;
+  CollisionDetection& cd;
   SceneObject* player = nullptr;
   PathRecorder* recorder = nullptr;
   SceneObject marker;  // stands for the recorder in the object list
+  // Frames after which the camera was not where the player is, and the first one.
+  int cameraSlips = 0;
+  std::string firstSlip;
 
-  explicit ShippedLevel(const std::string& map) {
+  explicit ShippedLevel(const std::string& map) : loader(*game.levelLoader), cd(game.collision) {
+    game.camera = &cam;
     fs::copy(std::string(ZT_GAME_DIR) + "/Data", "Data", fs::copy_options::recursive);
     loader.init(&cam);
     testing::internal::CaptureStdout();
@@ -65,6 +76,7 @@ struct ShippedLevel {
       o->setCollisionMode(0, 1);
     }
     recorder = new PathRecorder;
+    recorder->playerRadius = cd.skin - 0.01f;
     cd.worldModels.push_back(recorder);  // owned by the collision lists from here on
     cd.worldModelObjects.push_back(&marker);
     if (!loader.players.empty()) {
@@ -75,25 +87,22 @@ struct ShippedLevel {
   }
 
   ~ShippedLevel() {
-    cd.clear();
-    for (SceneObject* o : loader.allObjects) delete o;
-    for (MD2Loader* m : loader.models) delete m;
-    for (Texture* t : loader.textures) delete t;
+    testing::internal::CaptureStdout();
+    game.GMGC();
+    testing::internal::GetCapturedStdout();
   }
 
-  // One frame as the level loop runs it for the player: the controls move it, the
-  // collision step corrects it, the floor holds it, the draw stores the position.
+  // One frame as the level loop runs it for the player: the controls move the
+  // player and the camera with it, the level's collision step (which also holds
+  // both above the floor) corrects them, the draw stores the position.
   D3Vector frame(D3Vector step) {
     D3Vector to = player->position + step;
     player->setPosition(to, false);
     cam.setPosition(to);
-    cd.collidePlayerPerTriangle();
-    D3Vector p = player->position;
-    if (p.y < 0.15f) {
-      p.y = 0.15f;
-      player->setPosition(p, false);
-      cam.setPosition(p);
-    }
+    game.doCD();
+    if (cam.position.y != player->position.y && cameraSlips++ == 0)
+      firstSlip = "camera at height " + std::to_string(cam.position.y) + ", player at " +
+                  std::to_string(player->position.y);
     player->lastPosition = player->position;
     return player->position;
   }
@@ -168,6 +177,7 @@ TEST(ShippedLevelCollision, TheInsectNeverPassesThroughTheLevel) {
             }
           }
     EXPECT_GT(contacts, 100) << "the flights must actually meet the level";
+    EXPECT_EQ(level.cameraSlips, 0) << "the camera left the player: " << level.firstSlip;
   }
 }
 

@@ -169,6 +169,9 @@ void GameDriver::turnBy(float yawDeg, float pitchDeg) {
 }
 
 void GameDriver::chooseItem(int item) {
+  // The success and game-over screens take no choice in their first half second (a
+  // click meant for flying must not choose): a player waits that long, so does this.
+  for (int i = 0; i < 200 && game->inputBlocked(); i++) frame();
   for (int i = 0; i < 50 && game->selectedItem != item; i++) {
     pressSpecial(game->selectedItem < item ? kKeyDown : kKeyUp);
     releaseSpecial(game->selectedItem < item ? kKeyDown : kKeyUp);

@@ -27,6 +27,8 @@ zt_shows_white() {
   [[ $(convert region.png -crop "$1" +repage -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:) -gt 40 ]]
 }
 
+zt_hides_white() { ! zt_shows_white "$@"; }
+
 # zt_changed_from FILE MIN [GEOMETRY]: a fresh screenshot (cropped to GEOMETRY,
 # WxH+X+Y, when given, as FILE was) differs from FILE in at least MIN pixels.
 zt_changed_from() {
@@ -45,6 +47,19 @@ zt_shows_colour() {
 }
 zt_hides_colour() { ! zt_shows_colour "$@"; }
 
+# zt_menu_keys KEY...: menu keys one at a time, each once the menu shows the
+# one before. GLUT ignores key repeat: a release and the next press of the same
+# key that reach it with one time stamp count as a repeat and both are dropped,
+# so Down Down sent together on a busy machine could move the selection once.
+zt_menu_keys() {
+  local key
+  for key in "$@"; do
+    zt_shot menu_before.png
+    zt_key "$key"
+    zt_wait 10 zt_changed_from menu_before.png 30 || return 1
+  done
+}
+
 # zt_wait_still SECONDS [GEOMETRY]: waits until two screenshots half a second
 # apart agree (only inside GEOMETRY, WxH+X+Y, when given).
 zt_wait_still() {
@@ -59,6 +74,24 @@ zt_wait_still() {
       convert still_b.png -crop "$region" +repage still_b.png
     fi
     if [[ $(zt_diff still_a.png still_b.png) -lt 200 ]]; then return 0; fi
+  done
+  return 1
+}
+
+# zt_wait_text_still SECONDS GEOMETRY: waits until the white text inside
+# GEOMETRY (WxH+X+Y) is the same in two screenshots half a second apart; the
+# level drawn behind it may move.
+zt_wait_text_still() {
+  local limit=$1 region=$2 tries
+  tries=$((limit * 2))
+  for ((t = 0; t < tries; t++)); do
+    zt_shot still_a.png
+    sleep 0.5
+    zt_shot still_b.png
+    for f in still_a.png still_b.png; do
+      convert "$f" -crop "$region" +repage -fill black +opaque white "$f"
+    done
+    if [[ $(zt_diff still_a.png still_b.png) -lt 10 ]]; then return 0; fi
   done
   return 1
 }
