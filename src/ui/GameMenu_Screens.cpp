@@ -548,10 +548,14 @@ void GameMenu::showHelp() {
   // lit level the lines read alike, whatever the HUD or the light left current.
   beginScreen();
   // A dark plate under the lines: over a light wallpaper white text alone is unreadable.
+  // (The editor's lines stand at the right edge, play's at the left.)
   const size_t lines =
       editingLevel ? sizeof(edit) / sizeof(edit[0]) : sizeof(play) / sizeof(play[0]);
-  const float top = editingLevel ? 60 : 80;
-  drawPlate(50, top - 14, 345, top + 15 * (lines - 1) + 6, 0, 0, 0, 0.6f);
+  const float top = editingLevel ? 60 : 80, bottom = top + 15 * (lines - 1) + 4;
+  if (editingLevel)
+    drawPlate(winW() - 345, top - 14, winW() - 50, bottom, 0, 0, 0, 0.6f);
+  else
+    drawPlate(50, top - 14, 345, bottom, 0, 0, 0, 0.6f);
   colour(overlayTextColour);
   if (editingLevel) {
     for (size_t i = 0; i < sizeof(edit) / sizeof(edit[0]); ++i)

@@ -487,11 +487,15 @@ std::vector<unsigned char> band(int baseline, int height) {
   return rows;
 }
 
-Changed compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+// Where b differs from a; with brightOnly, only where b turned near white (the white
+// letters of a help line, not the dark plate under them).
+Changed compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                bool brightOnly = false) {
   Changed c;
   int w = Platform::windowWidth();
   for (size_t i = 0; i < a.size(); i += 3) {
     if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+    if (brightOnly && std::min({b[i], b[i + 1], b[i + 2]}) < 200) continue;
     int x = static_cast<int>((i / 3) % w);
     if (c.left < 0 || x < c.left) c.left = x;
     c.right = std::max(c.right, x);
@@ -531,7 +535,7 @@ TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
       gm.helpShown = true;
       frame(0);
       auto with = band(baseline, 10);
-      Changed d = compare(without, with);
+      Changed d = compare(without, with, true);
       if (baseline == c.lastBaseline + 15) {
         EXPECT_EQ(d.count, 0) << "no line below the last, baseline " << baseline;
         continue;
