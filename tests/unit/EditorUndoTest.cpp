@@ -81,8 +81,11 @@ class EditorUndoTest : public ::testing::Test {
     level().init(&cam);
     gm.openMap(map);
     for (obj2load& record : level().levelObjects) level().load(&record);
-    level().textures = {new Texture(), new Texture()};
-    level().textureNames = {"Data/Textures/wood.png", "Data/Textures/stone.png"};
+    // Beside the default texture the objects were built with.
+    for (const char* name : {"Data/Textures/wood.png", "Data/Textures/stone.png"}) {
+      level().textures.push_back(new Texture());
+      level().textureNames.push_back(name);
+    }
     obj2load chair;
     chair.model = "Data/Models/chair.md2";
     level().modelList = {chair};
@@ -111,6 +114,12 @@ class EditorUndoTest : public ::testing::Test {
       if (level().allObjects[i]->name == name) gm.toggleSO(static_cast<int>(i));
     frame();
   }
+  // Index of a texture in the level's cache, -1 when none.
+  int textureIndex(const Texture* t) {
+    for (size_t i = 0; i < level().textures.size(); ++i)
+      if (level().textures[i] == t) return static_cast<int>(i);
+    return -1;
+  }
   // The level as the editor and the game see it: every object's edited fields and
   // every list it is filed in, and the selection.
   std::vector<std::string> describe() {
@@ -120,10 +129,7 @@ class EditorUndoTest : public ::testing::Test {
       std::string line = o->name + " @" + hex(o->position.x) + "," + hex(o->position.y) + "," +
                          hex(o->position.z) + " scale " + hex(o->scale) + " yaw " +
                          hex(o->rotOnceY) + (o->rotOnceYSet ? " set" : "") + " tex " +
-                         std::to_string(o->texture == l.textures[0]   ? 0
-                                        : o->texture == l.textures[1] ? 1
-                                                                      : -1) +
-                         (o->isPlayer ? " player" : "");
+                         std::to_string(textureIndex(o->texture)) + (o->isPlayer ? " player" : "");
       if (o->isPushingSceneObject())
         for (float b : static_cast<PushingSceneObject*>(o)->forceBox) line += " " + hex(b);
       out.push_back(line);
