@@ -175,6 +175,14 @@ Md2Model Cast::human(bool woman) {
                 true, true);
   torso.frustum(M4::T(0, 2.6f, 0) * M4::S(1, 0.35f, 1), 0.2f, 0.18f, 6, L::kSkin, L::kSkin, false,
                 false);
+  // A front a player can tell from the back at a glance, from the floor too: his dark
+  // red tie, her row of white buttons.
+  if (woman) {
+    for (float y : {1.1f, 1.5f, 1.9f, 2.3f})
+      torso.box(M4::T(0, y, -0.47f) * M4::S(0.14f, 0.14f, 0.06f), L::kEyeWhite);
+  } else {
+    torso.box(M4::T(0, 1.55f, -0.47f) * M4::S(0.3f, 1.5f, 0.06f), L::kMouth);
+  }
   int torsoPart = m.addPart(torso);
   Mesh head;
   head.ellipsoid(ell({0, 0.6f, 0}, {0.46f, 0.58f, 0.52f}), 12, 8, L::kSkin);
