@@ -47,6 +47,11 @@ std::vector<CueLayout::Marker> CueLayout::openTargets(const Objectives& objectiv
       if (o && o->creatureKind == 2 && o->position.y > kTakenBelow)
         out.push_back(markerOver(o, kEgg));
   }
+  if (objectives.bloodGoal && !objectives.bloodDone && !objectives.bite) {
+    // Blood comes only from a human: with a blood goal open, every human is a target.
+    for (SceneObject* o : objects)
+      if (o && o->creatureKind == 0) out.push_back(markerOver(o, kBite));
+  }
   if (objectives.bite) {
     for (size_t i = 0; i < objectives.biteTargets.size(); ++i) {
       if (entryOn(objectives.bitten, i)) continue;

@@ -222,7 +222,11 @@ void Logic::auditoryReaction() {
     }
     bool heard = false;
     D3Vector toPlayer;
-    if (player) {
+    // In Zirpel Time the world runs at a tenth of its speed: a creature has no time to
+    // react to a sound before the insect is on it, so nothing new is heard (what it
+    // sees still counts). Without this, taking off behind a human to bite him turns
+    // him round before Zirpel Time can be started.
+    if (player && !bulletTimeActive) {
       toPlayer = player->position - c->position;
       float dist = toPlayer.length();
       if (player->noiseState == 1) heard = dist < hearingWalking;

@@ -129,11 +129,18 @@ TEST(CueLayoutTargets, MarksWhatTheObjectivesStillAskFor) {
          o.bitten = {true, false};
        },
        {1}},
-      {"a blood goal alone marks nothing",
+      {"an open blood goal marks the humans, its only source",
        [](Objectives& o, Level&) {
          o.bloodGoal = true;
          o.bloodAmount = 40;
          o.bloodDone = false;
+       },
+       {4}},
+      {"a blood goal met marks nothing",
+       [](Objectives& o, Level&) {
+         o.bloodGoal = true;
+         o.bloodAmount = 40;
+         o.bloodDone = true;
        },
        {}},
       {"locations, then eggs, then bite targets",

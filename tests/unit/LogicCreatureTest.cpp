@@ -187,6 +187,38 @@ TEST(LogicCreature, InsectStraightAboveCausesNoTurn) {
   EXPECT_FALSE(s.creature.isTranslating());
 }
 
+// A flying insect behind a creature, within hearing but out of sight, turns it round;
+// in Zirpel Time it does not (the slowed world has no time to react), and a turn that
+// hearing had started stops when Zirpel Time begins. What it sees still counts.
+TEST(LogicCreature, NothingNewIsHeardInZirpelTime) {
+  const struct {
+    const char* what;
+    bool bulletTime;
+    D3Vector insect;
+    bool turns;
+  } cases[] = {
+      {"heard behind it", false, around(10, 160, 1), true},
+      {"behind it in Zirpel Time", true, around(10, 160, 1), false},
+      {"seen in front of it in Zirpel Time", true, around(10, 30, 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s(0);
+    s.logic.bulletTimeActive = c.bulletTime;
+    s.insectAt(c.insect, 4);
+    s.frame();
+    EXPECT_EQ(s.creature.isRotating() || s.creature.isTranslating(), c.turns);
+  }
+  // Turning toward a sound, then Zirpel Time starts: the turn stops.
+  Scene s(0);
+  s.insectAt(around(10, 160, 1), 4);
+  s.frame();
+  ASSERT_TRUE(s.creature.isRotating());
+  s.logic.bulletTimeActive = true;
+  s.frame();
+  EXPECT_FALSE(s.creature.isRotating());
+}
+
 TEST(LogicCreature, BulletTimeFreezesAnUnawareCreatureAndItsEndThawsIt) {
   struct Case {
     const char* what;
