@@ -228,7 +228,8 @@ TEST(MD2Loader, MalformedFilesAreRefused) {
        [&](Md2Builder&, auto& b) { setField(b, &md2_header_t::num_vertices, INT_MAX); }},
       {"frame count times frame size past 64 bits",
        [&](Md2Builder&, auto& b) {
-         setField(b, &md2_header_t::num_vertices, INT_MAX);
+         // A frame of 2^33 bytes, 2^31 - 1 times: the product wraps to -2^33.
+         setField(b, &md2_header_t::num_vertices, INT_MAX - 9);
          setField(b, &md2_header_t::num_frames, INT_MAX);
        }},
       {"negative triangle count",
