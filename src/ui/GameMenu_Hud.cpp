@@ -24,20 +24,6 @@ const float kLinesX = 60.0f, kZirpelTimeY = 74.0f, kProgressY = 89.0f;
 // The Zirpel Time tint: a cool blue wash that leaves the picture readable.
 const float kTint[4] = {0.25f, 0.45f, 1.0f, 0.14f};
 
-void fullWindowQuad(float r, float g, float b, float a) {
-  if (!Platform::glutReady()) return;
-  Util_PushOrtho(true, Platform::windowWidth(), Platform::windowHeight());
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glColor4f(r, g, b, a);
-  glRectf(0.0f, 0.0f, static_cast<float>(Platform::windowWidth()),
-          static_cast<float>(Platform::windowHeight()));
-  Util_PopOrtho();
-}
-
 // White text with a dark shadow one pixel down and right, readable on any scene.
 void shadowedText(Menu* menu, float x, float y, const std::string& text) {
   glColor3f(0.0f, 0.0f, 0.0f);
@@ -55,10 +41,13 @@ void GameMenu::drawFeedback() {
     // A deadly touch has its own sound; the hurt sound is for losses one survives.
     player->sound.playSound(hurtSoundIndex, false);
   }
+  // Both washes cover the whole window.
+  const float w = static_cast<float>(Platform::windowWidth()),
+              h = static_cast<float>(Platform::windowHeight());
   if (frameBulletTime != 1.0f && !controls->paused)
-    fullWindowQuad(kTint[0], kTint[1], kTint[2], kTint[3]);
+    drawPlate(0, 0, w, h, kTint[0], kTint[1], kTint[2], kTint[3]);
   float flash = hurtFeedback.flashAlpha(now);
-  if (flash > 0.0f) fullWindowQuad(0.9f, 0.0f, 0.0f, flash);
+  if (flash > 0.0f) drawPlate(0, 0, w, h, 0.9f, 0.0f, 0.0f, flash);
 }
 
 void GameMenu::drawHUD() {

@@ -30,13 +30,8 @@ std::string recordingPath() { return "/tmp/zt_chirp_rec_" + std::to_string(getpi
 // Points OpenAL Soft at the wave writer before the game opens the device.
 struct WaveOutput {
   WaveOutput() {
-    std::string conf = "/tmp/zt_chirp_conf_" + std::to_string(getpid()) + ".conf";
-    std::ofstream f(conf);
-    f << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
-      << "[wave]\nfile=" << recordingPath() << "\n";
-    f.close();
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    useWaveOutput("/tmp/zt_chirp_conf_" + std::to_string(getpid()) + ".conf", recordingPath(),
+                  "channels=stereo\nsample-type=int16\nfrequency=44100\n");
   }
 } waveOutput;
 

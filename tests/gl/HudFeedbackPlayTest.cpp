@@ -31,12 +31,8 @@ namespace {
 // A device that writes what it mixes to a file, so sources play without hardware.
 struct WaveOutput {
   WaveOutput() {
-    std::string base = "/tmp/zt_hudplay_" + std::to_string(getpid());
-    std::ofstream f(base + ".conf");
-    f << "[general]\ndrivers=wave\n[wave]\nfile=" << base << ".wav\n";
-    f.close();
-    setenv("ALSOFT_CONF", (base + ".conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const std::string base = "/tmp/zt_hudplay_" + std::to_string(getpid());
+    useWaveOutput(base + ".conf", base + ".wav");
   }
 } waveOutput;
 

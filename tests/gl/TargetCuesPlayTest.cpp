@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CueLayout.h"
+#include "FrameGrab.h"
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
@@ -65,16 +66,7 @@ Picture redraw(GameDriver& d) {
 Picture grabBack() {
   glFinish();
   Picture p;
-  p.w = Platform::windowWidth();
-  p.h = Platform::windowHeight();
-  std::vector<unsigned char> raw(static_cast<size_t>(p.w) * p.h * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, p.w, p.h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  p.rgb.resize(raw.size());
-  for (int y = 0; y < p.h; ++y)
-    std::copy_n(&raw[static_cast<size_t>(p.h - 1 - y) * p.w * 3], p.w * 3,
-                &p.rgb[static_cast<size_t>(y) * p.w * 3]);
+  FrameGrab::readBackBuffer(&p.w, &p.h, &p.rgb);
   return p;
 }
 

@@ -42,6 +42,15 @@ FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &now);
 }
 
+void useWaveOutput(const std::string& confPath, const std::string& wavPath,
+                   const std::string& general) {
+  std::ofstream f(confPath);
+  f << "[general]\ndrivers=wave\n" << general << "[wave]\nfile=" << wavPath << "\n";
+  f.close();
+  setenv("ALSOFT_CONF", confPath.c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

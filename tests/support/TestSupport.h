@@ -29,6 +29,12 @@ class FileSizeLimit {
   unsigned long savedCurrent = 0;
 };
 
+// Points OpenAL Soft at its wave writer (before anything opens the device), so sources
+// play without hardware and what is mixed lands in `wavPath`. `general` adds lines to the
+// config's [general] section (channels, sample type, rate).
+void useWaveOutput(const std::string& confPath, const std::string& wavPath,
+                   const std::string& general = "");
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);
 bool fileExists(const std::string& path);

@@ -21,12 +21,8 @@ namespace {
 // OpenAL Soft writes what it mixes into a file, so a device exists without hardware.
 struct WaveOutput {
   WaveOutput() {
-    std::string base = "/tmp/zt_mlsound_" + std::to_string(getpid());
-    std::ofstream f(base + ".conf");
-    f << "[general]\ndrivers=wave\n[wave]\nfile=" << base << ".wav\n";
-    f.close();
-    setenv("ALSOFT_CONF", (base + ".conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const std::string base = "/tmp/zt_mlsound_" + std::to_string(getpid());
+    useWaveOutput(base + ".conf", base + ".wav");
   }
 } waveOutput;
 

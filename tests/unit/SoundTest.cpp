@@ -23,13 +23,8 @@ std::string recordingPath() { return "/tmp/zt_sound_rec_" + std::to_string(getpi
 // Points OpenAL Soft at the wave writer before anything opens the device.
 struct WaveOutput {
   WaveOutput() {
-    std::string conf = "/tmp/zt_sound_conf_" + std::to_string(getpid()) + ".conf";
-    std::ofstream f(conf);
-    f << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=" << kRate
-      << "\n[wave]\nfile=" << recordingPath() << "\n";
-    f.close();
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    useWaveOutput("/tmp/zt_sound_conf_" + std::to_string(getpid()) + ".conf", recordingPath(),
+                  "channels=stereo\nsample-type=int16\nfrequency=" + std::to_string(kRate) + "\n");
   }
 } waveOutput;
 
