@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "CollisionDetection.h"
+#include "PushingSceneObject.h"
 #include "SceneObject.h"
 
 namespace {
@@ -57,6 +58,40 @@ std::vector<CueLayout::Marker> CueLayout::openTargets(const Objectives& objectiv
       if (entryOn(objectives.bitten, i)) continue;
       SceneObject* o = byId(objects, objectives.biteTargets[i]);
       if (o && !o->bitten) out.push_back(markerOver(o, kBite));
+    }
+  }
+  return out;
+}
+
+float CueLayout::outside(const float box[6], D3Vector p) {
+  float d[3] = {p.x, p.y, p.z};
+  float sum = 0;
+  for (int k = 0; k < 3; k++) {
+    float over = std::max({d[k] - box[k], box[k + 3] - d[k], 0.0f});
+    sum += over * over;
+  }
+  return std::sqrt(sum);
+}
+
+std::vector<CueLayout::Zone> CueLayout::biteZones(const std::vector<Marker>& markers,
+                                                  const std::vector<PushingSceneObject*>& pushing,
+                                                  D3Vector insect, bool zirpelTime) {
+  std::vector<Zone> out;
+  for (const Marker& m : markers) {
+    if (m.kind != kBite) continue;
+    for (PushingSceneObject* h : pushing) {
+      if (!h || h->id != m.id || h->creatureKind != 0) continue;
+      const float* box = h->getForceBox();
+      if (!(outside(box, insect) <= kZoneReach)) break;
+      Zone z;
+      std::copy(box, box + 6, z.box);
+      z.id = h->id;
+      // The same test the creature logic makes: one that turns toward or chases the
+      // insect cannot be frozen.
+      bool frozen = h->stopped || h->stopPending;
+      z.safe = frozen || (zirpelTime && !h->reactionFlagA);
+      out.push_back(z);
+      break;
     }
   }
   return out;

@@ -9,6 +9,7 @@
 #include "Objectives.h"
 
 class CollisionDetection;
+class PushingSceneObject;
 class SceneObject;
 
 class CueLayout {
@@ -21,6 +22,15 @@ class CueLayout {
     D3Vector position;  // where the marker hangs, above the top of the target's box
     int id = 0;         // the target's object id
     Kind kind = kLocation;
+  };
+
+  // The bite zone of a human with an open goal: its force box, drawn while the
+  // insect is near so that the player sees how far it still is, and coloured by
+  // whether flying in now is a bite (safe) or a touch that kills.
+  struct Zone {
+    float box[6] = {0, 0, 0, 0, 0, 0};  // world box: max x, y, z, then min x, y, z
+    int id = 0;
+    bool safe = false;  // frozen, or Zirpel Time runs and the human has not seen the insect
   };
 
   // The blob shadow on the surface under the insect.
@@ -40,11 +50,20 @@ class CueLayout {
   static constexpr float kShadowLift = 0.02f;    // keeps the disc off the surface it lies on
   // Eggs that were taken sit far below the level.
   static constexpr float kTakenBelow = -100.0f;
+  // A bite zone shows while the insect is at most this far outside it.
+  static constexpr float kZoneReach = 6.0f;
 
   // Markers for every target of the objectives still to be reached, found or bitten,
   // in the order locations, eggs, bite targets; objects are looked up by id.
   static std::vector<Marker> openTargets(const Objectives& objectives,
                                          const std::vector<SceneObject*>& objects);
+  // The bite zones of the humans that carry a bite marker, for an insect at `insect`
+  // (the point the box test uses), in the order of the markers.
+  static std::vector<Zone> biteZones(const std::vector<Marker>& markers,
+                                     const std::vector<PushingSceneObject*>& pushing,
+                                     D3Vector insect, bool zirpelTime);
+  // How far `p` lies outside the world box (0 inside or on it).
+  static float outside(const float box[6], D3Vector p);
   // The shadow of an insect at `insect`, on the nearest world surface straight below.
   static Shadow shadowFor(CollisionDetection& collision, D3Vector insect);
   // The shadow for an insect `height` above a surface hit at point with that normal.

@@ -60,6 +60,7 @@ void MissionLogic::checkPlayerStatus() {
       if (object->collided) drain(player, 10.0 * frameTime, LossCause::CollisionDrain);
       object->collided = false;
     }
+    forgetTouches();
     player->collided = false;
   }
   if (player->collided && bulletTime) {
@@ -69,12 +70,20 @@ void MissionLogic::checkPlayerStatus() {
       if (object->collided) drain(player, 15.0 * frameTime, LossCause::CollisionDrain);
       object->collided = false;
     }
+    forgetTouches();
     player->collided = false;
   }
   if (player->blood <= 0.0f && !objectives.failed) {
     objectives.failed = true;
     lossCause = lastDrain;
   }
+}
+
+void MissionLogic::forgetTouches() {
+  // A touch counts in the frame it happened. Left set, a wall brushed on foot (where
+  // only pushing objects cost blood) would cost blood at the next touch in Zirpel
+  // Time, even when that touch is a bite of a frozen human.
+  for (auto* object : loader->worldObjects) object->collided = false;
 }
 
 void MissionLogic::drain(SceneObject* player, double amount, LossCause cause) {
@@ -182,10 +191,13 @@ void MissionLogic::checkItem(PushingSceneObject* object) {
         action_sucking();
       } else {
         // Sucked from in the last frame and moving now: Zirpel Time ended on the insect.
+        // Still moving in Zirpel Time: the human was watching and could not be frozen.
         bool caught = std::find(suckedLastFrame.begin(), suckedLastFrame.end(), object) !=
                       suckedLastFrame.end();
         if (player && player->blood > 0.0f)
-          lastDrain = caught ? LossCause::ZirpelTimeEnded : LossCause::MovingHuman;
+          lastDrain = caught       ? LossCause::ZirpelTimeEnded
+                      : bulletTime ? LossCause::SeenHuman
+                                   : LossCause::MovingHuman;
         action_dying();
       }
       break;
@@ -236,6 +248,8 @@ std::string MissionLogic::lossReason(LossCause cause) {
   switch (cause) {
     case LossCause::MovingHuman:
       return "You touched a human who was not frozen in Zirpel Time.";
+    case LossCause::SeenHuman:
+      return "The human saw you coming, so Zirpel Time could not freeze them.";
     case LossCause::ZirpelTimeEnded:
       return "Zirpel Time ended while you were still inside a human.";
     case LossCause::PlugDrain:

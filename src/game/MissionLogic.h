@@ -21,6 +21,7 @@ class MissionLogic {
   enum class LossCause {
     None,             // not lost (or lost by a rule that names no cause)
     MovingHuman,      // flew or walked into a human that was not frozen
+    SeenHuman,        // touched in Zirpel Time a human who had seen the insect coming
     ZirpelTimeEnded,  // still inside a bitten human when Zirpel Time ran out
     PlugDrain,        // the anti zirpel plugs drained the last blood
     CollisionDrain,   // bumping into the world drained the last blood
@@ -74,6 +75,8 @@ class MissionLogic {
   void action_sucking();
   // Touching a moving human: blood to 0 and the death sound.
   void action_dying();
+  // Clears the touch flags of every world object once this frame's touches are paid.
+  void forgetTouches();
   // Puts the objectives into the cleared state.
   void clearMissionLogic();
   // The short line the game-over screen shows for a cause ("" for None).

@@ -87,3 +87,38 @@ void TargetCues::drawMarker(D3Vector at, D3Vector eye) {
 }
 
 void TargetCues::endMarkers() { glPopAttrib(); }
+
+void TargetCues::drawZone(const float box[6], bool safe) {
+  const float X = box[0], Y = box[1], Z = box[2], x = box[3], y = box[4], z = box[5];
+  // The eight corners; faces and edges index into them.
+  const float c[8][3] = {{x, y, z}, {X, y, z}, {X, y, Z}, {x, y, Z},
+                         {x, Y, z}, {X, Y, z}, {X, Y, Z}, {x, Y, Z}};
+  static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                  {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+  static const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  const float* rgb = safe ? kZoneSafe : kZoneDeadly;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT |
+               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glColor4f(rgb[0], rgb[1], rgb[2], kZoneFaceAlpha);
+  glBegin(GL_QUADS);
+  for (const auto& f : faces)
+    for (int i : f) glVertex3fv(c[i]);
+  glEnd();
+  glLineWidth(2.0f);
+  glColor4f(rgb[0], rgb[1], rgb[2], kZoneEdgeAlpha);
+  glBegin(GL_LINES);
+  for (const auto& e : edges) {
+    glVertex3fv(c[e[0]]);
+    glVertex3fv(c[e[1]]);
+  }
+  glEnd();
+  glPopAttrib();
+}

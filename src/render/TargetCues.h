@@ -19,6 +19,10 @@ class TargetCues {
   static constexpr float kSteadyDistance = 8.0f;
   static constexpr float kBobHeight = 0.15f;  // up and down around the marker's place
   static constexpr int kShadowSegments = 16;  // rim points of the shadow disc
+  static constexpr float kZoneSafe[3] = {0.2f, 0.95f, 0.35f};
+  static constexpr float kZoneDeadly[3] = {1.0f, 0.25f, 0.15f};
+  static constexpr float kZoneFaceAlpha = 0.12f;
+  static constexpr float kZoneEdgeAlpha = 0.7f;
 
   // Moves the markers' bob and pulse on by dt seconds of real time.
   void advance(double dt);
@@ -31,4 +35,8 @@ class TargetCues {
   void drawMarker(D3Vector at, D3Vector eye);
   // Ends the batch and restores the state.
   void endMarkers();
+  // A bite zone: the world box (max x, y, z, min x, y, z) as faint faces with clearer
+  // edges, green where flying in is a bite and red where it is a deadly touch. Faces
+  // are depth-tested but leave the depth buffer alone, so the human shows through.
+  void drawZone(const float box[6], bool safe);
 };

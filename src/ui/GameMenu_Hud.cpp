@@ -15,14 +15,13 @@
 #include "Util.h"
 
 namespace {
-// Where the HUD's words go: the blood number beside its bar (the bar ends at
-// x 220 and spans y 40 to 55), level with the bar's top so that it stays clear
-// of the first timed message (baseline 60); the other lines under the Zirpel
-// Time bar.
-const float kBloodTextX = 228.0f, kBloodTextY = 49.0f;
-const float kLinesX = 60.0f, kZirpelTimeY = 74.0f, kProgressY = 89.0f;
-// The Zirpel Time tint: a cool blue wash that leaves the picture readable.
-const float kTint[4] = {0.25f, 0.45f, 1.0f, 0.14f};
+// Where the HUD's words go: one line each under the bars (blood y 40 to 55, Zirpel
+// Time below it), left-aligned with them. Beside the bar the blood number met the
+// first timed message (centred, baseline 60) whenever that one was long.
+const float kLinesX = 60.0f, kBloodTextY = 74.0f, kZirpelTimeY = 89.0f, kProgressY = 104.0f;
+// The Zirpel Time tint: a blue wash strong enough to tell at a glance that the
+// world is slowed, light enough to leave the picture readable.
+const float kTint[4] = {0.25f, 0.45f, 1.0f, 0.2f};
 
 // White text with a dark shadow one pixel down and right, readable on any scene.
 void shadowedText(Menu* menu, float x, float y, const std::string& text) {
@@ -60,9 +59,10 @@ void GameMenu::drawHUD() {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
-  shadowedText(small, kBloodTextX, kBloodTextY, HudText::bloodLine(player->blood, ml->objectives));
+  shadowedText(small, kLinesX, kBloodTextY, HudText::bloodLine(player->blood, ml->objectives));
   shadowedText(small, kLinesX, kZirpelTimeY,
-               HudText::zirpelTimeLine(bulletTimeUsed, bulletTimeBudget));
+               HudText::zirpelTimeLine(bulletTimeUsed, bulletTimeBudget,
+                                       frameBulletTime != 1.0f && !controls->paused));
   std::string progress = HudText::progressLine(ml->objectives, player->itemsFound);
   if (!progress.empty()) shadowedText(small, kLinesX, kProgressY, progress);
   glPopAttrib();

@@ -299,6 +299,10 @@ void GameMenu::drawCues() {
   cues.beginMarkers();
   for (const CueLayout::Marker& m : markers) cues.drawMarker(m.position, eye);
   cues.endMarkers();
+  // Last, as they are translucent and write no depth.
+  for (const CueLayout::Zone& z : CueLayout::biteZones(markers, levelLoader->pushingObjects,
+                                                       camera->position, frameBulletTime != 1.0f))
+    cues.drawZone(z.box, z.safe);
 }
 
 void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {

@@ -26,10 +26,14 @@ std::string HudText::bloodLine(float blood, const Objectives& objectives) {
   return line;
 }
 
-std::string HudText::zirpelTimeLine(double used, double budget) {
+std::string HudText::zirpelTimeLine(double used, double budget, bool running) {
   double left = std::max(0.0, budget - used);
-  char text[32];
-  std::snprintf(text, sizeof text, "Zirpel Time %.1f s", left);
+  // Recovery may end a little below zero used; what shows as 8.0 is full.
+  const char* format = running                 ? "Zirpel Time %.1f s left"
+                       : left >= budget - 0.05 ? "Zirpel Time ready: %.1f s"
+                                               : "Zirpel Time filling: %.1f s";
+  char text[48];
+  std::snprintf(text, sizeof text, format, std::min(left, std::max(budget, 0.0)));
   return text;
 }
 

@@ -11,8 +11,10 @@ class HudText {
  public:
   // "blood 32" or, with a blood goal, "blood 32 / 40"; whole units, never below 0.
   static std::string bloodLine(float blood, const Objectives& objectives);
-  // "Zirpel Time 5.2 s": seconds of bullet time left, one decimal, never below 0.
-  static std::string zirpelTimeLine(double used, double budget);
+  // Seconds of bullet time left, one decimal, never below 0, saying whether it runs
+  // ("Zirpel Time 5.2 s left"), is full ("Zirpel Time ready: 8.0 s") or is filling
+  // again ("Zirpel Time filling: 5.2 s"), so a refilling bar never reads as time left.
+  static std::string zirpelTimeLine(double used, double budget, bool running);
   // The counted goals, e.g. "places 1/2  eggs 0/3  bite 0/1"; empty with none.
   static std::string progressLine(const Objectives& objectives, int itemsFound);
 };

@@ -101,7 +101,7 @@ void playTiledHall(GameDriver& d) {
 }
 
 // Garden Room: she watches the north window from (2, 0, -11). Walk (silently,
-// behind her) over the two eggs on the floor, then suck her from behind past 40
+// behind her) over the two eggs on the floor, then suck her from behind past 36
 // blood. Her box reaches 1.15 behind her, the hem of her skirt 0.86 (above
 // the insect's hover height). The birds wait outside the windows, out of sight
 // and earshot of all this: checked on every frame, neither notices the insect.

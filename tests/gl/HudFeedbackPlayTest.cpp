@@ -205,27 +205,30 @@ int count(const std::vector<bool>& v) {
   return static_cast<int>(std::count(v.begin(), v.end(), true));
 }
 
-TEST_F(HudFeedbackPlay, TheHudWritesBloodBesideItsBarAndTheGoalsBelow) {
+TEST_F(HudFeedbackPlay, TheHudWritesBloodAndTheGoalsUnderTheBars) {
   GameDriver d;
   d.start();
   std::string why;
   ASSERT_TRUE(d.startMission("Living Room", &why)) << why;
   d.frames(2);
-  // Beside the bar (it ends at x 220, rows 40 to 55), then the lines below it.
-  auto blood = whiteLetters(224, 36, 330, 52);
-  auto zirpel = whiteLetters(56, 62, 170, 77);
-  auto places = whiteLetters(56, 78, 170, 92);
+  // One line each under the bars (blood rows 40 to 55, Zirpel Time below): blood,
+  // Zirpel Time, then the goals.
+  auto blood = whiteLetters(56, 62, 330, 77);
+  auto zirpel = whiteLetters(56, 78, 250, 92);
+  auto places = whiteLetters(56, 93, 170, 107);
   EXPECT_GT(count(blood), 30);
   EXPECT_GT(count(zirpel), 30);
   EXPECT_GT(count(places), 30);
-  EXPECT_EQ(count(whiteLetters(224, 51, 330, 61)), 0) << "the blood text runs into the messages";
+  // Beside the bar and in the row of the first timed message nothing of the HUD's:
+  // a long message there ran into the blood number.
+  EXPECT_EQ(count(whiteLetters(224, 36, 330, 61)), 0) << "the HUD writes into the messages' row";
   // The number follows the blood, the count follows the goal.
   d.player()->blood = 12.0f;
   d.missionLogic()->objectives.locationReached = {true, false};
   d.frames(2);
-  EXPECT_NE(whiteLetters(224, 36, 330, 52), blood);
-  EXPECT_NE(whiteLetters(56, 78, 170, 92), places);
-  EXPECT_EQ(whiteLetters(56, 62, 170, 77), zirpel) << "no Zirpel Time was used";
+  EXPECT_NE(whiteLetters(56, 62, 330, 77), blood);
+  EXPECT_NE(whiteLetters(56, 93, 170, 107), places);
+  EXPECT_EQ(whiteLetters(56, 78, 250, 92), zirpel) << "no Zirpel Time was used";
 }
 
 TEST_F(HudFeedbackPlay, ZirpelTimeTintsTheViewWhileItRuns) {

@@ -11,6 +11,7 @@
 #include "CollisionDetection.h"
 #include "CollisionModel3D.h"
 #include "CueLayout.h"
+#include "PushingSceneObject.h"
 #include "SceneObject.h"
 
 namespace {
@@ -266,3 +267,56 @@ TEST(CueLayoutShadowEmpty, NoWorldModelsNoShadow) {
 }
 
 }  // namespace
+
+// A human's bite zone shows near it and tells whether flying in now bites or kills:
+// the same state the creature logic freezes by (Zirpel Time, not seen, or frozen).
+TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
+  struct Case {
+    const char* what;
+    D3Vector insect;
+    bool zirpelTime, seen, frozen;
+    bool shown, safe;
+  };
+  // The human's box spans x -1..1, y 0..8, z 9..11 (it stands at z 10).
+  const Case cases[] = {
+      {"behind it in Zirpel Time, unseen", D3Vector(0, 2, 13), true, false, false, true, true},
+      {"inside it in Zirpel Time, unseen", D3Vector(0, 2, 10.5f), true, false, false, true, true},
+      {"in Zirpel Time but seen", D3Vector(0, 2, 13), true, true, false, true, false},
+      {"outside Zirpel Time", D3Vector(0, 2, 13), false, false, false, true, false},
+      {"frozen, after Zirpel Time ran out", D3Vector(0, 2, 13), false, true, true, true, true},
+      {"just within reach", D3Vector(0, 2, 11 + CueLayout::kZoneReach - 0.01f), true, false, false,
+       true, true},
+      {"beyond reach", D3Vector(0, 2, 11 + CueLayout::kZoneReach + 0.01f), true, false, false,
+       false, false},
+      {"far above, beyond reach", D3Vector(0, 8 + CueLayout::kZoneReach + 0.5f, 10), true, false,
+       false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PushingSceneObject human, egg;
+    human.id = 4;
+    human.creatureKind = 0;
+    human.position = D3Vector(0, 0, 10);
+    const float offsets[6] = {1, 8, 1, -1, 0, -1};
+    std::copy(offsets, offsets + 6, human.forceBox);
+    human.reactionFlagA = c.seen;
+    human.stopped = c.frozen;
+    egg.id = 2;
+    egg.creatureKind = 2;
+    egg.position = D3Vector(0, 0, 12);
+    std::copy(offsets, offsets + 6, egg.forceBox);
+    std::vector<CueLayout::Marker> markers(2);
+    markers[0].id = 2;
+    markers[0].kind = CueLayout::kEgg;  // an egg's marker never brings a zone
+    markers[1].id = 4;
+    markers[1].kind = CueLayout::kBite;
+    std::vector<CueLayout::Zone> zones =
+        CueLayout::biteZones(markers, {&egg, &human}, c.insect, c.zirpelTime);
+    ASSERT_EQ(zones.size(), c.shown ? 1u : 0u);
+    if (!c.shown) continue;
+    EXPECT_EQ(zones[0].id, 4);
+    EXPECT_EQ(zones[0].safe, c.safe);
+    const float world[6] = {1, 8, 11, -1, 0, 9};
+    for (int k = 0; k < 6; k++) EXPECT_FLOAT_EQ(zones[0].box[k], world[k]) << k;
+  }
+}

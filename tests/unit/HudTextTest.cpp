@@ -41,19 +41,26 @@ TEST(HudText, BloodShowsWholeUnitsAndTheGoalOnlyWhenThereIsOne) {
   }
 }
 
-TEST(HudText, ZirpelTimeLeftCountsDownAndStopsAtZero) {
+TEST(HudText, ZirpelTimeSaysWhetherItRunsIsReadyOrFills) {
   struct Case {
     double used, budget;
+    bool running;
     const char* expected;
   };
   const Case cases[] = {
-      {0.0, 8.0, "Zirpel Time 8.0 s"},
-      {2.75, 8.0, "Zirpel Time 5.2 s"},
-      {8.4, 8.0, "Zirpel Time 0.0 s"},    // the budget ends bullet time a frame late
-      {-0.01, 8.0, "Zirpel Time 8.0 s"},  // recovery may end a little below zero
+      {0.0, 8.0, false, "Zirpel Time ready: 8.0 s"},
+      {0.0, 8.0, true, "Zirpel Time 8.0 s left"},
+      {2.75, 8.0, true, "Zirpel Time 5.2 s left"},
+      {8.4, 8.0, true, "Zirpel Time 0.0 s left"},  // the budget ends bullet time a frame late
+      // After it ended, the same seconds are filling again, not left to use.
+      {8.4, 8.0, false, "Zirpel Time filling: 0.0 s"},
+      {2.75, 8.0, false, "Zirpel Time filling: 5.2 s"},
+      {0.04, 8.0, false, "Zirpel Time ready: 8.0 s"},   // shows as full: is full
+      {-0.01, 8.0, false, "Zirpel Time ready: 8.0 s"},  // recovery may end a little below zero
   };
   for (const Case& c : cases)
-    EXPECT_EQ(HudText::zirpelTimeLine(c.used, c.budget), c.expected) << c.used;
+    EXPECT_EQ(HudText::zirpelTimeLine(c.used, c.budget, c.running), c.expected)
+        << c.used << " running " << c.running;
 }
 
 TEST(HudText, ProgressListsEachCountedGoalAndKeepsItOnceDone) {

@@ -65,6 +65,35 @@ struct Level {
   }
 };
 
+// A touch costs blood in its own frame only: a wall brushed on foot (free there)
+// must not be paid for at the next touch in Zirpel Time, such as a bite.
+TEST(MissionLogic, ATouchOfTheRoomIsForgottenWhenItsFrameIsOver) {
+  Level l;
+  SceneObject room;
+  room.isWorld = true;
+  l.loader.worldObjects.insert(l.loader.worldObjects.begin(), &room);  // maps start with it
+  l.add(3, true, D3Vector(50, 0, 50));                                 // a plug, far away
+  PushingSceneObject* human = l.add(0, false, D3Vector(0, 0, 0));
+  const float start = l.player.blood;
+  // On foot the insect brushes the wall: walls cost nothing outside Zirpel Time.
+  room.collided = l.player.collided = true;
+  l.ml.setTime(0.1);
+  l.ml.checkMissionStatus();
+  EXPECT_FLOAT_EQ(l.player.blood, start);
+  // In Zirpel Time it touches only the frozen human it bites.
+  l.ml.bulletTime = true;
+  human->stopped = true;
+  human->collided = l.player.collided = true;
+  l.ml.setTime(0.1);
+  l.ml.checkMissionStatus();
+  EXPECT_FLOAT_EQ(l.player.blood, start) << "the old wall touch was paid in Zirpel Time";
+  // A wall touched now, in Zirpel Time, costs what it should.
+  room.collided = l.player.collided = true;
+  l.ml.setTime(0.1);
+  l.ml.checkMissionStatus();
+  EXPECT_NEAR(l.player.blood, start - 1.5f, 1e-4f);
+}
+
 TEST(MissionLogic, BloodGoalSwitchesOnAboveTheAmountAndOffAtIt) {
   Level l;
   l.bloodGoal(30);
@@ -350,6 +379,11 @@ TEST(MissionLogic, EveryLossRecordsItsCause) {
        [](Level& l, int, PushingSceneObject* human, PushingSceneObject*) {
          l.ml.checkMLFB(human);
        }},
+      {"a human who saw the insect coming, touched in Zirpel Time", Cause::SeenHuman,
+       [](Level& l, int, PushingSceneObject* human, PushingSceneObject*) {
+         l.ml.bulletTime = true;
+         l.ml.checkMLFB(human);
+       }},
       {"a frozen human that wakes with the insect inside", Cause::ZirpelTimeEnded,
        [](Level& l, int f, PushingSceneObject* human, PushingSceneObject*) {
          // Sucking while frozen until the fourth frame, when Zirpel Time is over.
@@ -394,13 +428,13 @@ TEST(MissionLogic, EveryLossRecordsItsCause) {
     EXPECT_EQ(l.ml.lossCause, Cause::None);
   }
   // Every cause reads differently on the game-over screen; no cause, no line.
-  const Cause all[] = {Cause::MovingHuman, Cause::ZirpelTimeEnded, Cause::PlugDrain,
-                       Cause::CollisionDrain};
+  const Cause all[] = {Cause::MovingHuman, Cause::SeenHuman, Cause::ZirpelTimeEnded,
+                       Cause::PlugDrain, Cause::CollisionDrain};
   std::set<std::string> lines;
   for (Cause c : all) {
     EXPECT_FALSE(MissionLogic::lossReason(c).empty());
     lines.insert(MissionLogic::lossReason(c));
   }
-  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.size(), 5u);
   EXPECT_EQ(MissionLogic::lossReason(Cause::None), "");
 }
