@@ -1,7 +1,8 @@
 # `cmake --install`: the game binary and the level checker in bin/, its data (hand-written
 # text plus generated models, textures and sounds) in share/zirpel-trox/Data, and the
-# desktop integration: menu entry, AppStream metainfo, hicolor icons and the manual page. The installed
-# command copies the data into the player's own folder and runs there (see README).
+# desktop integration: menu entry, AppStream metainfo, hicolor icons and the manual page.
+# The installed command copies the data into the player's own folder and runs there
+# (see README).
 include(GNUInstallDirs)
 
 set(ZT_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/zirpel-trox)
