@@ -221,7 +221,8 @@ void MissionCheck::runList(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!bytes.empty() && bytes.back() == '\n')
-      report->error(path, static_cast<int>(entries.size()), "list-line-feed",
+      report->error(path, static_cast<int>(entries.size()) - (entries.back().empty() ? 1 : 0),
+                    "list-line-feed",
                     "the list ends with a line feed: the game reads one more, empty, entry, "
                     "fails to open it and reports the whole list as failed");
   }

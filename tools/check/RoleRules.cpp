@@ -9,7 +9,9 @@
 
 namespace {
 
-const float kInsectRadius = 0.14f;
+// Room the insect (radius 0.14) needs to be strictly inside a box beside the mesh,
+// with a little air.
+const float kRoomBesideMesh = 0.4f;
 // How far a human's box may reach past the standing body before a touch kills
 // where the player sees none: the insect's radius and a little air.
 const float kHumanBoxMargin = 0.45f;
@@ -82,7 +84,7 @@ void RoleRules::checkDefinition(const obj2load& r, MD2Loader* model, ContentCach
     float beyond = 0;
     for (int k = 0; k < 3; ++k)
       beyond = std::max({beyond, box[k] - mesh[k], mesh[3 + k] - box[3 + k]});
-    if (beyond <= kInsectRadius)
+    if (beyond <= kRoomBesideMesh)
       report->warning(
           file, line, "box-inside-mesh",
           "the force box reaches only " + number(beyond) +
