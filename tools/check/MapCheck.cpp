@@ -97,7 +97,7 @@ void MapCheck::readLines(const std::vector<std::string>& lines, short listType) 
       const int key = loader.lastKey;
       lastTaken = LevelLoader::keyName(key);
       if (block.keyLine[key] == 0) block.keyLine[key] = at;
-      checkTakenLine(line, at, key, &block);
+      checkTakenLine(at, key);
       continue;
     }
     if (line.empty()) {
@@ -117,7 +117,7 @@ void MapCheck::readLines(const std::vector<std::string>& lines, short listType) 
                   "the block opened here has no END: it is never built");
 }
 
-void MapCheck::checkTakenLine(const std::string& line, int at, int key, Block* block) {
+void MapCheck::checkTakenLine(int at, int key) {
   const obj2load& r = loader.current;
   switch (key) {
     case KEY_NAME:
@@ -138,8 +138,6 @@ void MapCheck::checkTakenLine(const std::string& line, int at, int key, Block* b
     default:
       break;
   }
-  (void)line;
-  (void)block;
 }
 
 void MapCheck::build() {

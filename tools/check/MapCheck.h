@@ -53,7 +53,7 @@ class MapCheck {
   CheckReport* report;
 
   void readLines(const std::vector<std::string>& lines, short listType);
-  void checkTakenLine(const std::string& line, int at, int key, Block* block);
+  void checkTakenLine(int at, int key);
   void build();
   void checkPlayer();
   void checkStart();

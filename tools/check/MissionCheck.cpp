@@ -157,12 +157,10 @@ void MissionCheck::checkRecord(const std::string& path, const Record& r) {
                   "the record has no MAP= line: the mission plays " + m.map + ", if it exists");
   else
     map = maps(m.map, path, r.keyLine[K_MAP]);
-  for (const Goal& g : r.goals) checkGoal(path, r, g, map && map->readable ? map : nullptr);
+  for (const Goal& g : r.goals) checkGoal(path, g, map && map->readable ? map : nullptr);
 }
 
-void MissionCheck::checkGoal(const std::string& path, const Record& r, const Goal& g,
-                             MapCheck* map) {
-  (void)r;
+void MissionCheck::checkGoal(const std::string& path, const Goal& g, MapCheck* map) {
   if (g.kind == "BLOOD" && (g.amount <= kStartBlood || g.amount > kMostBlood))
     report->error(path, g.line, "blood-goal",
                   "a blood goal of " + std::to_string(g.amount) + " lies outside " +

@@ -54,6 +54,6 @@ class MissionCheck {
   MapSource maps;
 
   void checkRecord(const std::string& path, const Record& r);
-  void checkGoal(const std::string& path, const Record& r, const Goal& g, MapCheck* map);
+  void checkGoal(const std::string& path, const Goal& g, MapCheck* map);
   void checkChain(const std::string& listPath, const std::vector<std::string>& listed);
 };
