@@ -1,7 +1,8 @@
-# `cmake --install`: the game binary in bin/, its data (hand-written text plus generated
-# models, textures and sounds) in share/zirpel-trox/Data, and the desktop integration:
-# menu entry, AppStream metainfo, hicolor icons and the manual page. The installed
-# command copies the data into the player's own folder and runs there (see README).
+# `cmake --install`: the game binary and the level checker in bin/, its data (hand-written
+# text plus generated models, textures and sounds) in share/zirpel-trox/Data, and the
+# desktop integration: menu entry, AppStream metainfo, hicolor icons and the manual page.
+# The installed command copies the data into the player's own folder and runs there
+# (see README).
 include(GNUInstallDirs)
 
 set(ZT_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/zirpel-trox)
@@ -26,6 +27,10 @@ add_custom_command(OUTPUT ${ZT_STAGE}/.stamp
 add_custom_target(install_stage ALL DEPENDS ${ZT_STAGE}/.stamp)
 
 install(TARGETS zirpel-trox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The level checker goes beside the game: a designer runs it on the installed data too.
+if(TARGET zt-check)
+  install(TARGETS zt-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Data/ DESTINATION ${ZT_INSTALL_DATA}/Data)
 install(DIRECTORY ${ZT_STAGE}/content/Data/ DESTINATION ${ZT_INSTALL_DATA}/Data)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${ZT_APP_ID}.desktop

@@ -6,9 +6,9 @@
 #include <iostream>
 
 int Debug::errcount = 1;
+std::string Debug::errorFile = "error.txt";
 
 namespace {
-const char* const kErrorFile = "error.txt";
 const std::string kRule(43, '#');
 }  // namespace
 
@@ -53,10 +53,13 @@ std::string Debug::takeComposed() {
 
 void Debug::ErrLog() {
   std::string composed = takeComposed();
-  std::ofstream err(kErrorFile, std::ios::out | std::ios::app);
+  std::ofstream err;
+  if (!errorFile.empty()) err.open(errorFile, std::ios::out | std::ios::app);
   if (err.is_open()) err << "ERROR" << errcount << "(" << name << "): " << composed << "\n";
   std::cout << "ERROR (" << name << "): " << composed << "\n";
   ++errcount;
 }
 
-void Debug::ErrClear() { std::remove(kErrorFile); }
+void Debug::ErrClear() {
+  if (!errorFile.empty()) std::remove(errorFile.c_str());
+}

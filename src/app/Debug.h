@@ -16,6 +16,9 @@ class Debug {
 
   // Number of the next line written to error.txt, shared by all logs.
   static int errcount;
+  // The shared error file, "error.txt"; empty: errors are only echoed (tools that
+  // read content must leave no file behind).
+  static std::string errorFile;
 
   // Stores the file, owner and version; empties the file if asked; writes the banner.
   void Init(std::string fileName, const char* name, float version, bool clear);

@@ -110,6 +110,10 @@ int Sound::loadSound(std::string file, std::string name) {
       // bird at the window would be 30 times quieter than at the insect's ear.
       for (ALuint id : ids) alSourcef(id, AL_REFERENCE_DISTANCE, referenceDistance);
       printError("loadSound: reference distance");
+      // A level sets up its status sound's cap before it loads the jingles.
+      if (maxGain >= 0.0f)
+        for (ALuint id : ids) alSourcef(id, AL_MAX_GAIN, maxGain);
+      printError("loadSound: max gain");
       sources.push_back(source);
       sources.push_back(loopSource);
       hasSources = true;
@@ -222,6 +226,7 @@ void Sound::setPosition(D3Vector* position) {
 }
 
 void Sound::setMaxGain(float gain) {
+  maxGain = gain;
   if (!hasSources) return;
   alSourcef(source, AL_MAX_GAIN, gain);
   alSourcef(loopSource, AL_MAX_GAIN, gain);

@@ -23,6 +23,9 @@ class Sound {
   std::vector<int32_t> bufferIndices;  // per sample of this object: index into soundBuffer
   std::vector<std::string> names;      // sample names, parallel to bufferIndices
   bool hasSources = false;
+  // The cap asked for with setMaxGain, kept so that sources made later get it too
+  // (a negative value: none asked for).
+  float maxGain = -1.0f;
 
   static float playbackSpeed;
   // Distance (in world units) up to which a source plays at full gain; beyond it
@@ -70,7 +73,7 @@ class Sound {
   void endLoopPause();
   // Places both sources at the point.
   void setPosition(D3Vector* position);
-  // Caps the gain of both sources.
+  // Caps the gain of both sources, also of sources the first sample makes later.
   void setMaxGain(float gain);
   // Sets the pitch of this object's two sources only.
   void setThisPlaybackSpeed(float speed);

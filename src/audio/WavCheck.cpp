@@ -13,6 +13,11 @@ uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
 std::string WavCheck::problem(const unsigned char* bytes, size_t size) {
+  return problem(bytes, size, nullptr);
+}
+
+std::string WavCheck::problem(const unsigned char* bytes, size_t size, Shape* shape) {
+  Shape found;
   if (!bytes || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 ||
       std::memcmp(bytes + 8, "WAVE", 4) != 0)
     return "not a RIFF/WAVE file";
@@ -34,8 +39,14 @@ std::string WavCheck::problem(const unsigned char* bytes, size_t size) {
       if (rate < 1000 || rate > 192000) return "sample rate out of range";
       if (align != channels * bits / 8) return "block size does not match";
       haveFormat = true;
+      found.channels = channels;
+      found.bits = bits;
+      found.rate = static_cast<int>(rate);
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat) return "data before the format";
+      found.dataOffset = at + 8;
+      found.dataSize = length;
+      if (shape) *shape = found;
       return "";
     }
     at += 8 + length + (length & 1);

@@ -153,6 +153,7 @@ void MD2Loader::freeModel() {
   texCoords = nullptr;
   for (Animation* a : animations) delete a;
   animations.clear();
+  frameNames.clear();
   currentSet = nullptr;
   bboxes.clear();
   header = md2_header_t{};
@@ -175,6 +176,7 @@ bool MD2Loader::loadModel(const char* path, bool glCommands) {
   std::FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) {
     freeModel();
+    refusal = "cannot be read";
     return false;
   }
   std::vector<unsigned char> bytes;
@@ -188,6 +190,7 @@ bool MD2Loader::loadModel(const char* path, bool glCommands) {
 
 bool MD2Loader::refuse(const char* why) {
   freeModel();
+  refusal = why;
   debug.text << "Model refused: " << why;
   debug.Log(false);
   debug.text << "broken model file " << (name.empty() ? std::string("(read from memory)") : name)
@@ -198,6 +201,7 @@ bool MD2Loader::refuse(const char* why) {
 
 bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
   freeModel();
+  refusal.clear();
   firstFrame = true;
   setStart = 0;
   if (!bytes || size < kHeaderSize) {
@@ -205,7 +209,9 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
     int32_t id = 0;
     if (bytes && size >= 4) std::memcpy(&id, bytes, 4);
     if (!Util_IsLittleEndian()) id = static_cast<int32_t>(Util_SwapInt(static_cast<uint32_t>(id)));
-    return id == kIdent ? refuse("truncated header") : false;
+    if (id == kIdent) return refuse("truncated header");
+    refusal = "not an MD2 file (shorter than a header)";
+    return false;
   }
   md2_header_t h;
   std::memcpy(&h, bytes, kHeaderSize);
@@ -213,7 +219,10 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
   swapHeader();
   h = header;
   header = md2_header_t{};
-  if (h.ident != kIdent || h.version != kVersion) return false;
+  if (h.ident != kIdent || h.version != kVersion) {
+    refusal = "not an MD2 file (no IDP2 version 8 header)";
+    return false;
+  }
 
   const int64_t frameBytes = kMd2FrameHeaderSize + int64_t{kMd2PackedVertexSize} * h.num_vertices;
   if (h.num_frames < 1) return refuse("no frames");
@@ -275,6 +284,10 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
   for (int i = 0; i < h.num_frames; ++i) {
     const unsigned char* p = bytes + h.ofs_frames + i * frameBytes;
     std::string setName = setNameOf(p + 24);
+    char frameName[17];
+    std::memcpy(frameName, p + 24, 16);
+    frameName[16] = '\0';
+    frameNames.push_back(frameName);
     if (firstFrame) {
       currentSet->name = setName;
       currentSet->fps = defaultFps;

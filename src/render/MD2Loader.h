@@ -24,7 +24,9 @@ class MD2Loader {
   int setStart = 0;
   bool firstFrame = true;
   bool useGlCommands = false;
-  std::vector<Animation*> animations;  // owned; sets in frame order
+  std::vector<Animation*> animations;   // owned; sets in frame order
+  std::vector<std::string> frameNames;  // as stored in the file, one per frame
+  std::string refusal;                  // why the last load was refused; empty when it was not
   Animation* currentSet = nullptr;
   int defaultFps = 6;
   unsigned int materialList = 0;        // display list of the material

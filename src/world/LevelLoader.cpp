@@ -47,6 +47,8 @@ const char* const kTextureList = "Data/Textures/texlist.txt";
 
 LevelLoader::LevelLoader() { debug.name = classname; }
 
+const char* LevelLoader::keyName(int key) { return key >= 0 && key < KEY_COUNT ? kKeys[key] : ""; }
+
 LevelLoader::~LevelLoader() {}
 
 void LevelLoader::init(Camera* cam) {
@@ -308,6 +310,7 @@ bool LevelLoader::load_map(std::string path, short listType) {
 }
 
 void LevelLoader::loadLogic(std::string line, short listType) {
+  lastKey = -1;
   if (!inBlock) {
     if (startsWith(line, "START")) {
       inBlock = true;
@@ -324,6 +327,7 @@ void LevelLoader::loadLogic(std::string line, short listType) {
     return;
   }
   int key = applyKey(&current, line, &blockPosition, true);
+  lastKey = key;
   if (key < 0) {
     std::cout << "LoadLevel - LoadLogic: Unknown cmd" << std::endl;
     if (!readingAt.empty()) std::cout << "  " << readingAt << ": " << line << std::endl;

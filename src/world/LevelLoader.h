@@ -102,7 +102,7 @@ class LevelLoader {
   std::vector<SceneObject*> fadedObjects;
 
   std::string readingAt;  // "file:line" of the line being read, for reports
-  std::string mapFile;  // map read or written last; where save_map writes
+  std::string mapFile;    // map read or written last; where save_map writes
   int32_t newMapNumber = 0;
   bool inBlock = false;
   int32_t blockPosition = 0;           // position in the key sequence inside a block
@@ -112,6 +112,9 @@ class LevelLoader {
   // Non-empty lines of definitions and of map and list blocks that no key took
   // (content checks; free text between blocks is allowed and not listed).
   std::vector<std::string> ignoredLines;
+  // The key the last line given to loadLogic was taken as, or -1 (START, END, a
+  // line outside a block or one no key took).
+  int lastKey = -1;
 
   LevelLoader();
   ~LevelLoader();
@@ -153,4 +156,6 @@ class LevelLoader {
   int applyKey(obj2load* record, const std::string& line, int32_t* position, bool mapBlock);
   // The map text save_map writes for the objects of allObjects.
   std::string mapText();
+  // The text of key number `key` of the sequence ("NAME=", "ISPLAYER", ...); "" out of range.
+  static const char* keyName(int key);
 };

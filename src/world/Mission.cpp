@@ -88,6 +88,10 @@ bool applyGoal(const std::string& value, Objectives* o) {
 
 }  // namespace
 
+static_assert(K_COUNT == Mission::kKeyCount, "the record keys and their count agree");
+
+const char* Mission::keyName(int key) { return key >= 0 && key < K_COUNT ? kMisKeys[key] : ""; }
+
 Mission::Mission() {
   debug.name = classname;
   logic = new MissionLogic();
@@ -135,6 +139,7 @@ bool Mission::load_mis() {
 }
 
 void Mission::load_mis_logic(std::string line, std::string path) {
+  lastKey = -1;
   if (!inBlock) {
     if (line == "START") {
       inBlock = true;
@@ -185,6 +190,7 @@ void Mission::load_mis_logic(std::string line, std::string path) {
         break;
     }
     blockPosition = (k == K_OBJ || k == K_BRIEFING) ? k : k + 1;
+    lastKey = k;
     return;
   }
   if (!line.empty()) ignoredLines.push_back(path + ": " + line);

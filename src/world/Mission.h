@@ -43,6 +43,10 @@ class Mission {
   // Lines inside records that no key or goal took, and START lines with more on
   // them that open nothing (content checks).
   std::vector<std::string> ignoredLines;
+  // The key (in the record order, 0 NAME= .. 8 BRIEFING=) the last line given to
+  // load_mis_logic was taken as, or -1.
+  int lastKey = -1;
+  static const int kKeyCount = 9;
 
   Mission();
   ~Mission();
@@ -65,4 +69,6 @@ class Mission {
 
   // The text save_mis writes for one record (exact file format).
   static std::string formatMis(const mis& record);
+  // The text of record key number `key` ("NAME=", ..., "BRIEFING="); "" out of range.
+  static const char* keyName(int key);
 };

@@ -302,18 +302,39 @@ TEST_F(SoundTest, SourcesFollowTheObjectAndTheListener) {
   }
 }
 
-TEST_F(SoundTest, MaxGainCapsBothSources) {
-  double heard[2];
-  for (int i = 0; i < 2; i++) {
+TEST_F(SoundTest, MaxGainCapsTheSourcesWhetherAskedBeforeOrAfterTheFirstSample) {
+  // A level caps its status sound before it loads the jingles, when the object has no
+  // source yet; the cap must reach the sources the first sample makes.
+  enum When { kAfterLoading, kBeforeLoading };
+  struct Case {
+    When when;
+    bool loop;
+    double ratio;  // heard against the uncapped sample
+  } cases[] = {{kAfterLoading, true, 0.5},
+               {kBeforeLoading, true, 0.5},
+               {kAfterLoading, false, 0.5},
+               {kBeforeLoading, false, 0.5}};
+  double uncapped[2] = {0, 0};
+  for (bool loop : {false, true}) {
     Sound s;
     s.loadSound("tone.wav", "buzz");
-    if (i == 1) s.setMaxGain(0.5f);
-    s.playSound(0, true);
+    s.playSound(0, loop);
     settle();
-    heard[i] = record(0.1).rmsPart(0, 1);
+    uncapped[loop] = record(0.1).rmsPart(0, 1);
+    Sound::clear();
+    ASSERT_GT(uncapped[loop], 0.01);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "when " << c.when << " loop " << c.loop);
+    Sound s;
+    if (c.when == kBeforeLoading) s.setMaxGain(0.5f);
+    s.loadSound("tone.wav", "buzz");
+    if (c.when == kAfterLoading) s.setMaxGain(0.5f);
+    s.playSound(0, c.loop);
+    settle();
+    EXPECT_NEAR(record(0.1).rmsPart(0, 1) / uncapped[c.loop], c.ratio, 0.05);
     Sound::clear();
   }
-  EXPECT_NEAR(heard[1] / heard[0], 0.5, 0.05);
 }
 
 TEST_F(SoundTest, ShippedSamplesLoadAndPlay) {
