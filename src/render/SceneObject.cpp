@@ -14,6 +14,7 @@
 
 D3Vector SceneObject::lightnormals[kMd2NormalCount];
 bool SceneObject::lightnormals_loaded = false;
+void (*SceneObject::drawObserver)(SceneObject*, int) = nullptr;
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -444,6 +445,7 @@ void SceneObject::render_glcmd(double dt) {
   double blend;
   shownFrames(current, next, blend);
   if (model && model->frameCount() > 0) {
+    if (drawObserver) drawObserver(this, current);
     if (model->renderMode == 0) {
       const float sw = static_cast<float>(model->header.skinwidth);
       const float sh = static_cast<float>(model->header.skinheight);

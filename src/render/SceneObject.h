@@ -107,6 +107,9 @@ class SceneObject {
   // The format's normal table, filled when the first object is built.
   static D3Vector lightnormals[kMd2NormalCount];
   static bool lightnormals_loaded;
+  // Told of every model draw with the frame it shows, with the object's matrices and
+  // state already set; the frame bench records what a level draws through it.
+  static void (*drawObserver)(SceneObject* object, int frame);
 
   SceneObject();
   // Releases the occlusion-box list; the path and animation copies go with the object.
