@@ -577,6 +577,7 @@ void SceneObject::render_boundingBox_OC(bool callList, bool compile) {
     if (boxList != 0) glDeleteLists(boxList, 1);
     boxList = glGenLists(1);
     glNewList(boxList, GL_COMPILE);
+    boxListHasBox = false;
   }
   if (!callList) {
     BoundingBox b;
@@ -584,6 +585,17 @@ void SceneObject::render_boundingBox_OC(bool callList, bool compile) {
     const float x0 = b.minX * scale, x1 = b.maxX * scale;
     const float y0 = b.minY * scale, y1 = b.maxY * scale;
     const float z0 = b.minZ * scale, z1 = b.maxZ * scale;
+    if (compile) {
+      const double turn = rotOnceYSet ? rotOnceY * kPi / 180.0 : 0.0;
+      const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+      for (int k = 0; k < 8; ++k) {
+        const float x = k & 1 ? x1 : x0, y = k & 2 ? y1 : y0, z = k & 4 ? z1 : z0;
+        boxListCorners[k * 3] = c * x + s * z;
+        boxListCorners[k * 3 + 1] = y;
+        boxListCorners[k * 3 + 2] = c * z - s * x;
+      }
+      boxListHasBox = true;
+    }
     glPushMatrix();
     if (rotOnceYSet) glRotatef(rotOnceY, 0, 1, 0);
     glBegin(GL_QUADS);

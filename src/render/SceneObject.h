@@ -85,6 +85,10 @@ class SceneObject {
   int creatureKind = -1;  // 0 human, 1 bird, 2 egg, 3 repellent plug, -1 other
   bool useMaterialList = false;
   unsigned int boxList = 0;  // display list of the occlusion box
+  // The corners that list draws, relative to the position (corner c: bit 0 max x,
+  // bit 1 max y, bit 2 max z before the turn), so culling can test the box on the CPU.
+  float boxListCorners[24] = {0};
+  bool boxListHasBox = false;
   Reflection reflection;
   D3Vector safePosition;  // last position known free of collisions
   bool backfaceCulling = true;
