@@ -28,8 +28,11 @@ namespace {
 // One look round: 60 frames of 20 pointer pixels (6 degrees) each.
 constexpr int kPathFrames = 60;
 constexpr float kTurnPerFrame = 6.0f;
-// Pairs of alternating blocks; the figures are medians over them.
-constexpr int kBlocks = 3;
+// Frames of one block, and rounds of the whole path in each visibility mode; the
+// figures are medians over the blocks.
+constexpr int kBlockFrames = 5;
+constexpr int kRounds = 4;
+constexpr int kScaleBlocks = 3;
 
 struct MissionEntry {
   std::string name;
@@ -87,26 +90,27 @@ double timedMs(const std::function<void()>& step) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-// Mean frame time of one look round the room in the given visibility mode.
-double gameBlock(GameDriver& d, int visibility) {
+// Mean frame time of `frames` game frames along the path, in the given visibility mode.
+double gameBlock(GameDriver& d, int visibility, int frames) {
   d.menu().visibilityMode = visibility;
   double total = 0.0;
-  for (int i = 0; i < kPathFrames; ++i) {
+  for (int i = 0; i < frames; ++i) {
     d.turnBy(kTurnPerFrame, 0.0f);
     total += timedMs([&] { d.frame(); });
   }
   d.menu().visibilityMode = 0;
-  return total / kPathFrames;
+  return total / frames;
 }
 
-double bareBlock(FrameRecording& rec) {
+// Mean time of the bare replay of recorded frames [first, first + frames).
+double bareBlock(FrameRecording& rec, size_t first, int frames) {
   double total = 0.0;
-  for (size_t i = 0; i < rec.frames.size(); ++i)
+  for (size_t i = first; i < first + frames && i < rec.frames.size(); ++i)
     total += timedMs([&] {
       rec.replay(i);
       glutSwapBuffers();
     });
-  return rec.frames.empty() ? 0.0 : total / static_cast<double>(rec.frames.size());
+  return total / frames;
 }
 
 // Any benchmark that could not run makes the program fail, so the smoke test sees it.
@@ -150,17 +154,20 @@ void frameFigures(benchmark::State& state, const std::string& name, int renderMo
     draws += static_cast<double>(rec.frames[i].draws.size());
   }
 
-  std::vector<double> game, none, bare, ratio, cull;
+  // Each stretch of the path is drawn by the game, then replayed bare, so every pair
+  // of blocks shows the same part of the room at nearly the same moment.
+  std::vector<double> game, none, bare, culledRatio, uncullRatio;
   for (auto _ : state) {
-    for (int b = 0; b < kBlocks; ++b) {
-      const double g = gameBlock(d, 0);
-      const double n = gameBlock(d, -1);
-      const double r = bareBlock(rec);
-      game.push_back(g);
-      none.push_back(n);
-      bare.push_back(r);
-      ratio.push_back(g / r);
-      cull.push_back(g / n);
+    for (int round = 0; round < kRounds; ++round) {
+      for (int visibility : {0, -1}) {
+        for (int first = 0; first < kPathFrames; first += kBlockFrames) {
+          const double g = gameBlock(d, visibility, kBlockFrames);
+          const double r = bareBlock(rec, static_cast<size_t>(first), kBlockFrames);
+          (visibility == 0 ? game : none).push_back(g);
+          bare.push_back(r);
+          (visibility == 0 ? culledRatio : uncullRatio).push_back(g / r);
+        }
+      }
     }
   }
   const double frames = static_cast<double>(rec.frames.size());
@@ -169,8 +176,8 @@ void frameFigures(benchmark::State& state, const std::string& name, int renderMo
   state.counters["bare_ms"] = median(bare);
   state.counters["draws"] = draws / frames;
   state.counters["triangles"] = triangles / frames;
-  state.counters["ratio_game_to_bare"] = median(ratio);
-  state.counters["ratio_culled_to_unculled"] = median(cull);
+  state.counters["ratio_game_to_bare"] = median(culledRatio);
+  state.counters["ratio_culled_to_unculled"] = median(culledRatio) / median(uncullRatio);
 }
 
 void scaleFigures(benchmark::State& state, const std::string& missionFile, int copies) {
@@ -208,7 +215,7 @@ void scaleFigures(benchmark::State& state, const std::string& missionFile, int c
   }
   d.frames(10);
   std::vector<double> frames;
-  for (int b = 0; b < kBlocks; ++b) frames.push_back(gameBlock(d, 0));
+  for (int b = 0; b < kScaleBlocks; ++b) frames.push_back(gameBlock(d, 0, kPathFrames));
   state.counters["objects"] = static_cast<double>(d.loader()->allObjects.size());
   state.counters["load_ms"] = load;
   state.counters["frame_ms"] = median(frames);
