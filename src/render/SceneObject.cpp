@@ -417,7 +417,10 @@ void SceneObject::advanceUndrawn(double dt) {
 
 void SceneObject::render_glcmd(double dt) {
   glPushMatrix();
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  // Only what a draw changes (colour, normal and coordinates, material, enables, the
+  // bound texture) is saved: restoring every group would make the driver check all of
+  // its state again before each object.
+  glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT);
   glColor3f(1.0f, 1.0f, 1.0f);
   if (!translatedThisFrame) performTranslation(dt);
   glTranslatef(position.x, position.y, position.z);
