@@ -18,7 +18,6 @@ class RepeatedLevel {
   // so a larger level does not also mean more mirrored passes.
   static std::string write(const std::string& missionFile, int copies);
 
-  // The map text with every block but the player's repeated `copies` times; exposed
-  // for the helper's own checks.
+  // The map text with every block but the player's repeated `copies` times.
   static std::string repeatMap(const std::string& map, int copies);
 };

@@ -16,9 +16,9 @@ class ViewFrustumCoverage {
   // Combined projection x model-view matrix (column-major) and the query viewport.
   ViewFrustumCoverage(const float* projection, const float* modelview, int width, int height);
 
-  // The box whose eight corners (x, y, z each; corner c has bit 0 for the second x,
-  // bit 1 the second y, bit 2 the second z, as laid out by a box turned about y)
-  // are given relative to `at`, in the model-view space's object coordinates.
+  // The box whose eight corners (x, y, z each, relative to `at`, in the coordinates the
+  // model-view matrix takes) are given; corner c is the far one in x when bit 0 is set,
+  // in y for bit 1, in z for bit 2, as they were before the box was turned.
   Result classify(const float* corners, float atX, float atY, float atZ) const;
 
  private:
