@@ -56,6 +56,8 @@ int App::run(int argc, char** argv) {
   glutInitWindowSize(wwidth, wheight);
   glutCreateWindow(title);
   Platform::markGlutReady();
+  // Vsync where the driver offers it; the idle step's frame cap holds either way.
+  Platform::enableVsync();
   InitGL();
   glutDisplayFunc(display);
   glutReshapeFunc(reshape);
@@ -122,6 +124,7 @@ void App::idleStep(PerfCounter& timer, Controls& controls) {
     controls.setReshape(false);
   }
   glGetError();
+  Platform::paceFrame();
 }
 
 void App::display() {

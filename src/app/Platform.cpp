@@ -2,6 +2,11 @@
 #include "Platform.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace {
 std::function<int()> scriptedClock;
@@ -11,6 +16,21 @@ int headlessWidth = 640;
 int headlessHeight = 480;
 int headlessModifiers = 0;
 const char* lastTitle = "";
+std::function<void(long long)> sleeper;
+long long lastFrameUs = -1;
+
+long long steadyMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool hasExtension(const char* list, const char* name) {
+  if (list == nullptr) return false;
+  const size_t n = std::strlen(name);
+  for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + n, name))
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
 }  // namespace
 
 int Platform::elapsedMs() {
@@ -72,4 +92,49 @@ const char* Platform::windowTitle() { return lastTitle; }
 
 void Platform::postRedisplay() {
   if (ready) glutPostRedisplay();
+}
+
+bool Platform::enableVsync() {
+  if (!ready) return false;
+  Display* display = glXGetCurrentDisplay();
+  GLXDrawable drawable = glXGetCurrentDrawable();
+  if (display == nullptr || drawable == 0) return false;
+  const char* list = glXQueryExtensionsString(display, DefaultScreen(display));
+  auto find = [](const char* name) {
+    return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+  };
+  if (hasExtension(list, "GLX_EXT_swap_control")) {
+    if (auto f =
+            reinterpret_cast<void (*)(Display*, GLXDrawable, int)>(find("glXSwapIntervalEXT"))) {
+      f(display, drawable, 1);
+      return true;
+    }
+  }
+  if (hasExtension(list, "GLX_MESA_swap_control")) {
+    if (auto f = reinterpret_cast<int (*)(unsigned)>(find("glXSwapIntervalMESA"))) return f(1) == 0;
+  }
+  if (hasExtension(list, "GLX_SGI_swap_control")) {
+    if (auto f = reinterpret_cast<int (*)(int)>(find("glXSwapIntervalSGI"))) return f(1) == 0;
+  }
+  return false;
+}
+
+long long Platform::paceDelay(long long lastUs, long long nowUs) {
+  if (lastUs < 0 || nowUs < lastUs) return 0;
+  const long long passed = nowUs - lastUs;
+  return passed >= kMinFrameMicros ? 0 : kMinFrameMicros - passed;
+}
+
+void Platform::setSleeper(std::function<void(long long)> s) { sleeper = std::move(s); }
+
+void Platform::paceFrame() {
+  if (scriptedClock || !ready) return;
+  const long long delay = paceDelay(lastFrameUs, steadyMicros());
+  if (delay > 0) {
+    if (sleeper)
+      sleeper(delay);
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+  }
+  lastFrameUs = steadyMicros();
 }

@@ -36,4 +36,18 @@ class Platform {
   static void setWindowTitle(const char* title);
   static const char* windowTitle();
   static void postRedisplay();
+
+  // Swap interval 1 when the driver offers a swap control; false when it does not
+  // (or headless), and the frame cap alone then keeps the machine quiet.
+  static bool enableVsync();
+  // Shortest frame the idle step lets pass, about 120 frames per second.
+  static constexpr int kMinFrameMicros = 8333;
+  // Called once per idle step: sleeps what is left of the shortest frame since the
+  // last call. Never sleeps on a scripted clock or headless, so tests keep their pace.
+  static void paceFrame();
+  // Microseconds paceFrame sleeps when the last frame began at `lastUs` and it is
+  // now `nowUs` (negative last: no frame yet).
+  static long long paceDelay(long long lastUs, long long nowUs);
+  // Replaces the sleep (tests); an empty function restores the real one.
+  static void setSleeper(std::function<void(long long micros)> sleeper);
 };

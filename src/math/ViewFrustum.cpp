@@ -13,6 +13,7 @@
 #include "LevelLoader.h"
 #include "SceneObject.h"
 #include "Texture.h"
+#include "ViewFrustumCoverage.h"
 
 namespace {
 
@@ -77,30 +78,36 @@ void ViewFrustum::zculling() {
 
 void ViewFrustum::occlusionQuery() {
   std::vector<SceneObject*>& objects = loader->allObjects;
-  GLsizei n = static_cast<GLsizei>(objects.size());
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  std::vector<GLuint> queries(objects.size(), 0);
-  if (n > 0) glGenQueries(n, queries.data());
-
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glFrontFace(GL_CCW);
-  glViewport(0, 0, 320, 320);
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_ALWAYS);
-  glDisable(GL_LIGHTING);
-
-  // Every query is issued before the first result is read, so the pipeline runs them together.
-  for (GLsizei i = 0; i < n; i++) {
-    glBeginQuery(GL_SAMPLES_PASSED, queries[i]);
-    objects[i]->render_boundingBox_OC(useBoxLists, false);
-    glEndQuery(GL_SAMPLES_PASSED);
+  const size_t n = objects.size();
+  // Most boxes are plainly inside or outside the view volume: the CPU decides those
+  // exactly as the query would count them, and only the few left to rounding are
+  // drawn, so the frame seldom waits on the pipeline.
+  float projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  const ViewFrustumCoverage coverage(projection, modelview, kQueryViewport, kQueryViewport);
+  std::vector<int> seen(n, 0);
+  std::vector<size_t> asked;
+  for (size_t i = 0; i < n; i++) {
+    SceneObject* o = objects[i];
+    // A box never compiled draws nothing, so its query would count nothing.
+    if (!useBoxLists || o->boxList == 0 || !o->boxListHasBox) {
+      if (!useBoxLists || o->boxList != 0) asked.push_back(i);
+      continue;
+    }
+    const D3Vector p = o->getPosition();
+    const ViewFrustumCoverage::Result r = coverage.classify(o->boxListCorners, p.x, p.y, p.z);
+    if (r == ViewFrustumCoverage::kUndecided)
+      asked.push_back(i);
+    else
+      seen[i] = r == ViewFrustumCoverage::kSamples ? 1 : 0;
   }
+  if (!asked.empty()) queryBoxes(asked, seen);
+
   D3Vector eye = camera->getPosition();
   D3Vector view = camera->getViewVector();
-  for (GLsizei i = 0; i < n; i++) {
-    GLuint samples = 0;
-    glGetQueryObjectuiv(queries[i], GL_QUERY_RESULT, &samples);
-    if (samples == 0) continue;
+  for (size_t i = 0; i < n; i++) {
+    if (!seen[i]) continue;
     SceneObject* object = objects[i];
     object->depth = depthOf(object, eye, view);
     if (isTransparent(object)) {
@@ -109,11 +116,38 @@ void ViewFrustum::occlusionQuery() {
       loader->visibleOpaqueObjects.push_back(object);
     }
   }
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
 
-  if (n > 0) glDeleteQueries(n, queries.data());
+void ViewFrustum::queryBoxes(const std::vector<size_t>& asked, std::vector<int>& seen) {
+  std::vector<SceneObject*>& objects = loader->allObjects;
+  GLsizei n = static_cast<GLsizei>(asked.size());
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  std::vector<GLuint> queries(asked.size(), 0);
+  glGenQueries(n, queries.data());
+
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glFrontFace(GL_CCW);
+  glViewport(0, 0, kQueryViewport, kQueryViewport);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glDisable(GL_LIGHTING);
+
+  // Every query is issued before the first result is read, so the pipeline runs them together.
+  for (GLsizei i = 0; i < n; i++) {
+    glBeginQuery(GL_SAMPLES_PASSED, queries[i]);
+    objects[asked[i]]->render_boundingBox_OC(useBoxLists, false);
+    glEndQuery(GL_SAMPLES_PASSED);
+  }
+  for (GLsizei i = 0; i < n; i++) {
+    GLuint samples = 0;
+    glGetQueryObjectuiv(queries[i], GL_QUERY_RESULT, &samples);
+    seen[asked[i]] = samples != 0 ? 1 : 0;
+  }
+
+  glDeleteQueries(n, queries.data());
   glPopAttrib();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 bool ViewFrustum::sortByDepth(SceneObject* a, SceneObject* b) { return a->depth > b->depth; }

@@ -3,6 +3,9 @@
 // and sorts the blended objects far to near.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "Debug.h"
 
 class Camera;
@@ -11,6 +14,9 @@ class SceneObject;
 
 class ViewFrustum {
  public:
+  // Side in pixels of the square viewport the occlusion boxes are counted in.
+  static constexpr int kQueryViewport = 320;
+
   const char* className = "ViewFrustum";
   float version = 1.0f;
   Debug debug;
@@ -29,8 +35,11 @@ class ViewFrustum {
   void noculling();
   // Drops objects behind the third-person eye, except rooms and furniture.
   void zculling();
-  // Keeps the objects whose boxes reach into the view volume, by hardware queries.
+  // Keeps the objects whose boxes reach into the view volume: decided on the CPU where
+  // that is exact, by hardware queries for the rest.
   void occlusionQuery();
+  // Counts the given objects' boxes with queries, all issued before any is read.
+  void queryBoxes(const std::vector<size_t>& asked, std::vector<int>& seen);
   // Sorts the visible transparent objects, then the faded ones, far to near.
   void depthSort();
 

@@ -242,9 +242,19 @@ void Effects::fx_init_skyplane(std::string sky, std::string ground) {
   skyScale2 = 2500.0f;
 }
 
-void Effects::fx_draw_skyplane(D3Vector* eye, double dt) {
+void Effects::fx_draw_skyplane(D3Vector* eye, double dt, bool behindScene) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glDisable(GL_DEPTH_TEST);
+  if (behindScene) {
+    // Every fragment at the far end, tested but never written: it lands exactly where
+    // the depth buffer is still clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDepthRange(1.0, 1.0);
+    glDisable(GL_STENCIL_TEST);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);

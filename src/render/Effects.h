@@ -68,7 +68,10 @@ class Effects {
   // Loads the sky and ground textures and sets the plane sizes.
   void fx_init_skyplane(std::string sky, std::string ground);
   // Draws sky and ground around the eye as background and scrolls the sky by dt seconds.
-  void fx_draw_skyplane(D3Vector* eye, double dt);
+  // Behind the scene, the planes go after the opaque objects and fill only the pixels
+  // nothing has drawn into yet (depth still at the far end), ignoring any stencil:
+  // the same picture as drawing them first, without shading what is covered anyway.
+  void fx_draw_skyplane(D3Vector* eye, double dt, bool behindScene = false);
   // Begins (fading fadeAlpha by step toward limit) or ends a translucent drawing block.
   void fx_blend_in(bool begin, float step, float limit);
   // Registers a reflecting floor for this frame; add false empties the lists.

@@ -14,6 +14,7 @@
 
 D3Vector SceneObject::lightnormals[kMd2NormalCount];
 bool SceneObject::lightnormals_loaded = false;
+void (*SceneObject::drawObserver)(SceneObject*, int) = nullptr;
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -416,7 +417,10 @@ void SceneObject::advanceUndrawn(double dt) {
 
 void SceneObject::render_glcmd(double dt) {
   glPushMatrix();
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  // Only what a draw changes (colour, normal and coordinates, material, enables, the
+  // bound texture) is saved: restoring every group would make the driver check all of
+  // its state again before each object.
+  glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT);
   glColor3f(1.0f, 1.0f, 1.0f);
   if (!translatedThisFrame) performTranslation(dt);
   glTranslatef(position.x, position.y, position.z);
@@ -444,6 +448,7 @@ void SceneObject::render_glcmd(double dt) {
   double blend;
   shownFrames(current, next, blend);
   if (model && model->frameCount() > 0) {
+    if (drawObserver) drawObserver(this, current);
     if (model->renderMode == 0) {
       const float sw = static_cast<float>(model->header.skinwidth);
       const float sh = static_cast<float>(model->header.skinheight);
@@ -575,6 +580,7 @@ void SceneObject::render_boundingBox_OC(bool callList, bool compile) {
     if (boxList != 0) glDeleteLists(boxList, 1);
     boxList = glGenLists(1);
     glNewList(boxList, GL_COMPILE);
+    boxListHasBox = false;
   }
   if (!callList) {
     BoundingBox b;
@@ -582,6 +588,17 @@ void SceneObject::render_boundingBox_OC(bool callList, bool compile) {
     const float x0 = b.minX * scale, x1 = b.maxX * scale;
     const float y0 = b.minY * scale, y1 = b.maxY * scale;
     const float z0 = b.minZ * scale, z1 = b.maxZ * scale;
+    if (compile) {
+      const double turn = rotOnceYSet ? rotOnceY * kPi / 180.0 : 0.0;
+      const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+      for (int k = 0; k < 8; ++k) {
+        const float x = k & 1 ? x1 : x0, y = k & 2 ? y1 : y0, z = k & 4 ? z1 : z0;
+        boxListCorners[k * 3] = c * x + s * z;
+        boxListCorners[k * 3 + 1] = y;
+        boxListCorners[k * 3 + 2] = c * z - s * x;
+      }
+      boxListHasBox = true;
+    }
     glPushMatrix();
     if (rotOnceYSet) glRotatef(rotOnceY, 0, 1, 0);
     glBegin(GL_QUADS);

@@ -85,6 +85,10 @@ class SceneObject {
   int creatureKind = -1;  // 0 human, 1 bird, 2 egg, 3 repellent plug, -1 other
   bool useMaterialList = false;
   unsigned int boxList = 0;  // display list of the occlusion box
+  // The corners that list draws, relative to the position (corner c: bit 0 max x,
+  // bit 1 max y, bit 2 max z before the turn), so culling can test the box on the CPU.
+  float boxListCorners[24] = {0};
+  bool boxListHasBox = false;
   Reflection reflection;
   D3Vector safePosition;  // last position known free of collisions
   bool backfaceCulling = true;
@@ -107,6 +111,9 @@ class SceneObject {
   // The format's normal table, filled when the first object is built.
   static D3Vector lightnormals[kMd2NormalCount];
   static bool lightnormals_loaded;
+  // Told of every model draw with the frame it shows, with the object's matrices and
+  // state already set; the frame bench records what a level draws through it.
+  static void (*drawObserver)(SceneObject* object, int frame);
 
   SceneObject();
   // Releases the occlusion-box list; the path and animation copies go with the object.

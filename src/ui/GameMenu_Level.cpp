@@ -235,7 +235,6 @@ void GameMenu::drawLevel() {
   MissionLogic* ml = mission->logic;
   D3Vector eye = camera->get3rdPersonPosition();
   for (PushingSceneObject* c : l->otherPushingObjects) c->steppedThisFrame = false;
-  effects->fx_draw_skyplane(&eye, scaledFrameTime);
   frustum.culling(editingLevel ? 1 : visibilityMode, controls->camDistance);
   if (effects->fadeOccluders) {
     D3Vector view = camera->getViewVector();
@@ -260,7 +259,11 @@ void GameMenu::drawLevel() {
     effects->fx_add_reflection(false, nullptr, 0.0f);
   } else {
     light->draw();
-    renderObjects(-1);
+    // Sky and ground only where no opaque object covers them, before anything blends
+    // over them.
+    renderObjects(0);
+    effects->fx_draw_skyplane(&eye, scaledFrameTime, true);
+    for (int pass = 1; pass <= 3; ++pass) renderObjects(pass);
   }
   // Creatures culled from the picture still turn, chase and chirp where they are.
   for (PushingSceneObject* c : l->otherPushingObjects) {
@@ -317,6 +320,15 @@ void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) 
     if (o->occludesCamera || o->id == floor->id) continue;
     o->render_glcmd(stepOf(o));
     ++renderedCount;
+  }
+  // Sky and ground, unmirrored and over the whole window, into what the mirrored
+  // opaque objects left clear; once, in the first floor's pass, before anything blends.
+  if (advance) {
+    glPushMatrix();
+    glScalef(1.0f, -1.0f, 1.0f);
+    D3Vector eye = camera->get3rdPersonPosition();
+    effects->fx_draw_skyplane(&eye, scaledFrameTime, true);
+    glPopMatrix();
   }
   glEnable(GL_BLEND);
   for (SceneObject* o : l->visibleTransparentObjects) {

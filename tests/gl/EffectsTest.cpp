@@ -395,3 +395,96 @@ TEST_F(EffectsTest, FloorReflectionShowsOnlyInsideTheFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// An opaque red wall across the lower left and a translucent blue pane over the
+// middle, looking slightly up so both sky and ground are on screen.
+void drawWall() {
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glColor3f(1, 0, 0);
+  glBegin(GL_QUADS);
+  glVertex3f(-30, -10, -20), glVertex3f(2, -10, -20), glVertex3f(2, 8, -20),
+      glVertex3f(-30, 8, -20);
+  glEnd();
+}
+
+void drawPane() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0, 0, 1, 0.5f);
+  glBegin(GL_QUADS);
+  glVertex3f(-3, 3, -10), glVertex3f(3, 3, -10), glVertex3f(3, 9, -10), glVertex3f(-3, 9, -10);
+  glEnd();
+  glDisable(GL_BLEND);
+}
+
+std::vector<unsigned char> frameBuffer() {
+  std::vector<unsigned char> p(640 * 480 * 4);
+  glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  return p;
+}
+
+}  // namespace
+
+TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
+  Effects fx;
+  fx.fx_init_skyplane("Data/Textures/sky.png", "Data/Textures/ground.png");
+  D3Vector eye(0, 5, 0);
+  auto view = [&] {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45, 640.0 / 480.0, 0.1, 10000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, eye.x, eye.y + 0.1, eye.z - 1, 0, 1, 0);
+  };
+  struct Case {
+    const char* name;
+    bool stencilOn;  // as inside a floor's mirrored pass: the sky must fill the window
+  } cases[] = {{"plain", false}, {"inside the mirror's stencil", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearTo(0, 0, 0);
+    view();
+    fx.fx_draw_skyplane(&eye, 0.0);
+    drawWall();
+    drawPane();
+    const std::vector<unsigned char> first = frameBuffer();
+
+    clearTo(0, 0, 0);
+    view();
+    drawWall();
+    if (c.stencilOn) {
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_EQUAL, 1, 1);  // the stencil was cleared to 0: nothing is marked
+    }
+    fx.fx_draw_skyplane(&eye, 0.0, true);
+    glDisable(GL_STENCIL_TEST);
+    drawPane();
+    const std::vector<unsigned char> behind = frameBuffer();
+
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); i++) differing += first[i] != behind[i];
+    EXPECT_EQ(differing, 0u);
+    // Both layers and the wall really are in the picture.
+    expectPixel(60, 420, {255, 0, 0}, 2, "wall");
+    expectPixel(600, 60, {191, 191, 191}, 6, "sky");
+    expectPixel(320, 240, {128, 0, 128}, 6, "pane over the wall");
+    // Nothing of the sky's state stays behind.
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+    float range[2];
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    EXPECT_EQ(range[0], 0.0f);
+    EXPECT_EQ(range[1], 1.0f);
+  }
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

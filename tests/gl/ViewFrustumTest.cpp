@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "Texture.h"
 #include "ViewFrustum.h"
+#include "ViewFrustumCoverage.h"
 
 namespace {
 
@@ -307,3 +308,105 @@ TEST(ViewFrustum, OcclusionAgreesWithAClipSpaceReference) {
 }
 
 }  // namespace
+
+// What the CPU decides for a box must be what the hardware query counts, whenever it
+// decides at all; and it decides nearly every box, so the frame rarely waits.
+TEST(ViewFrustum, CpuDecisionsMatchTheQueries) {
+  ScratchDir dir;
+  Level level;
+  MD2Loader bar;  // a thin bar 30 long in x, from 0 to 30: turning it moves it off-axis
+  BoundingBox b;
+  b.maxX = 30.0f, b.minX = 0.0f;
+  b.maxY = b.maxZ = 0.1f;
+  b.minY = b.minZ = -0.1f;
+  bar.bboxes.push_back(b);
+  MD2Loader flat;  // no height at all: a floor seen exactly edge-on
+  BoundingBox f;
+  f.maxX = f.maxZ = 5.0f;
+  f.minX = f.minZ = -5.0f;
+  f.maxY = f.minY = 0.0f;
+  flat.bboxes.push_back(f);
+  struct Case {
+    const char* name;
+    D3Vector at;
+    float size;
+    MD2Loader* model;  // null: the unit box
+    float turn;        // ROTONCEY= degrees, 0: none
+    int samples;       // what the query counts: 1 some, 0 none, -1 either
+    bool decided;      // the CPU answers without a query
+  } cases[] = {
+      {"ahead", D3Vector(0, 2, -10), 1.0f, nullptr, 0, 1, true},
+      {"behind", D3Vector(0, 2, 10), 1.0f, nullptr, 0, 0, true},
+      {"far aside", D3Vector(200, 2, -10), 1.0f, nullptr, 0, 0, true},
+      {"beyond the far plane", D3Vector(0, 2, -600), 1.0f, nullptr, 0, 0, true},
+      {"room round the eye", D3Vector(0, 2, 0), 30.0f, nullptr, 0, 1, true},
+      {"holding the whole view volume", D3Vector(0, 2, 0), 2000.0f, nullptr, 0, 0, true},
+      {"across the left edge", D3Vector(-6, 2, -10), 2.0f, nullptr, 0, 1, true},
+      {"bar reaching into view", D3Vector(-25, 2, -20), 1.0f, &bar, 0, 1, true},
+      {"bar turned away from view", D3Vector(-25, 2, -20), 1.0f, &bar, 180, 0, true},
+      {"bar out of view", D3Vector(25, 2, -20), 1.0f, &bar, 0, 0, true},
+      {"bar turned into view", D3Vector(25, 2, -20), 1.0f, &bar, 180, 1, true},
+      {"speck in the distance", D3Vector(0.37f, 2.11f, -450), 0.01f, nullptr, 0, -1, false},
+      {"floor edge-on", D3Vector(0, 2, -10), 1.0f, &flat, 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SceneObject* o = level.add(c.name, c.at, false, false, c.size);
+    if (c.model) o->model = c.model;
+    o->rotOnceYSet = c.turn != 0;
+    o->rotOnceY = c.turn;
+  }
+  std::srand(11);
+  auto rnd = [](float lo, float hi) { return lo + (hi - lo) * float(std::rand()) / RAND_MAX; };
+  const size_t named = level.loader.allObjects.size();
+  for (int i = 0; i < 400; i++) {
+    SceneObject* o =
+        level.add("random " + std::to_string(i), D3Vector(rnd(-60, 60), rnd(-10, 14), rnd(-80, 40)),
+                  false, false, rnd(0.05f, 3.0f));
+    if (i % 2) o->model = &bar;
+    o->rotOnceYSet = i % 3 != 0;
+    o->rotOnceY = rnd(-180, 180);
+  }
+  for (SceneObject* o : level.loader.allObjects) o->render_boundingBox_OC(false, true);
+  ViewFrustum vf;
+  vf.init(&level.camera, &level.loader);
+  level.view();
+
+  std::vector<size_t> all(level.loader.allObjects.size());
+  for (size_t i = 0; i < all.size(); i++) all[i] = i;
+  std::vector<int> counted(all.size(), -1);
+  vf.queryBoxes(all, counted);
+  float projection[16], modelview[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  ViewFrustumCoverage cpu(projection, modelview, ViewFrustum::kQueryViewport,
+                          ViewFrustum::kQueryViewport);
+  int decided = 0;
+  for (size_t i = 0; i < all.size(); i++) {
+    SceneObject* o = level.loader.allObjects[i];
+    D3Vector p = o->getPosition();
+    ViewFrustumCoverage::Result r = cpu.classify(o->boxListCorners, p.x, p.y, p.z);
+    if (r != ViewFrustumCoverage::kUndecided) {
+      decided++;
+      EXPECT_EQ(r, counted[i]) << o->name;
+    }
+    if (i < named) {
+      const Case& c = cases[i];
+      if (c.samples >= 0) {
+        EXPECT_EQ(counted[i], c.samples) << c.name;
+      }
+      if (c.decided) {
+        EXPECT_NE(r, ViewFrustumCoverage::kUndecided) << c.name;
+      }
+    }
+  }
+  EXPECT_GT(decided, int(all.size() * 95 / 100));
+
+  // The pass itself keeps exactly the boxes the queries count.
+  level.newFrame();
+  vf.culling(0, 0);
+  std::vector<SceneObject*> expected;
+  for (size_t i = 0; i < all.size(); i++)
+    if (counted[i]) expected.push_back(level.loader.allObjects[i]);
+  EXPECT_EQ(level.loader.visibleOpaqueObjects, expected);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

@@ -136,3 +136,44 @@ TEST(Util, ByteSwaps) {
 }
 
 }  // namespace
+
+TEST(Platform, FrameCapSleepsWhatIsLeftOfTheShortestFrame) {
+  const long long frame = Platform::kMinFrameMicros;
+  struct Case {
+    long long last, now, sleep;
+  } cases[] = {
+      {-1, 5000, 0},               // the first frame waits for nothing
+      {1000, 1000, frame},         // no time passed: a whole frame
+      {1000, 5000, frame - 4000},  // the rest of it
+      {1000, 1000 + frame, 0},     // exactly one frame passed
+      {1000, 90000, 0},            // a slow frame is not slowed further
+      {5000, 1000, 0},             // a clock that went back never stalls the game
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now - c.last);
+    EXPECT_EQ(Platform::paceDelay(c.last, c.now), c.sleep);
+  }
+}
+
+TEST(Platform, FrameCapNeverSleepsOnAScriptedClockOrHeadless) {
+  int sleeps = 0;
+  Platform::setSleeper([&](long long) { sleeps++; });
+  struct Case {
+    bool window;
+    bool scripted;
+  } cases[] = {{false, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    Platform::markGlutReady(c.window);
+    if (c.scripted)
+      Platform::setTime(1000);
+    else
+      Platform::setClock({});
+    for (int i = 0; i < 3; i++) Platform::paceFrame();
+  }
+  Platform::markGlutReady(false);
+  Platform::setClock({});
+  Platform::setSleeper({});
+  EXPECT_EQ(sleeps, 0);
+  EXPECT_FALSE(Platform::enableVsync());  // headless: no swap control to set
+}
