@@ -88,7 +88,7 @@ void TargetCues::drawMarker(D3Vector at, D3Vector eye) {
 
 void TargetCues::endMarkers() { glPopAttrib(); }
 
-void TargetCues::drawZone(const float box[6], bool safe) {
+void TargetCues::drawZone(const float box[6], bool safe, D3Vector eye) {
   const float X = box[0], Y = box[1], Z = box[2], x = box[3], y = box[4], z = box[5];
   // The eight corners; faces and edges index into them.
   const float c[8][3] = {{x, y, z}, {X, y, z}, {X, y, Z}, {x, y, Z},
@@ -107,11 +107,14 @@ void TargetCues::drawZone(const float box[6], bool safe) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  glColor4f(rgb[0], rgb[1], rgb[2], kZoneFaceAlpha);
-  glBegin(GL_QUADS);
-  for (const auto& f : faces)
-    for (int i : f) glVertex3fv(c[i]);
-  glEnd();
+  bool eyeInside = eye.x < X && eye.x > x && eye.y < Y && eye.y > y && eye.z < Z && eye.z > z;
+  if (!eyeInside) {
+    glColor4f(rgb[0], rgb[1], rgb[2], kZoneFaceAlpha);
+    glBegin(GL_QUADS);
+    for (const auto& f : faces)
+      for (int i : f) glVertex3fv(c[i]);
+    glEnd();
+  }
   glLineWidth(2.0f);
   glColor4f(rgb[0], rgb[1], rgb[2], kZoneEdgeAlpha);
   glBegin(GL_LINES);

@@ -11,6 +11,7 @@ class TargetCues {
   float version = 1.0f;
   double phase = 0.0;   // seconds of marker animation
   bool enabled = true;  // the level draws the cues (a frame without them is the reference)
+  bool zones = true;    // ... and among them the bite zones
 
   static constexpr float kMarkerColour[3] = {1.0f, 0.2f, 0.85f};  // a pink nothing else wears
   static constexpr float kMarkerHalfWidth = 0.2f;
@@ -38,5 +39,7 @@ class TargetCues {
   // A bite zone: the world box (max x, y, z, min x, y, z) as faint faces with clearer
   // edges, green where flying in is a bite and red where it is a deadly touch. Faces
   // are depth-tested but leave the depth buffer alone, so the human shows through.
-  void drawZone(const float box[6], bool safe);
+  // With the eye inside the box only the edges are drawn: the faces would wash the
+  // whole view.
+  void drawZone(const float box[6], bool safe, D3Vector eye);
 };

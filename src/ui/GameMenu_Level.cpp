@@ -303,9 +303,10 @@ void GameMenu::drawCues() {
   for (const CueLayout::Marker& m : markers) cues.drawMarker(m.position, eye);
   cues.endMarkers();
   // Last, as they are translucent and write no depth.
+  if (!cues.zones) return;
   for (const CueLayout::Zone& z : CueLayout::biteZones(markers, levelLoader->pushingObjects,
                                                        camera->position, frameBulletTime != 1.0f))
-    cues.drawZone(z.box, z.safe);
+    cues.drawZone(z.box, z.safe, eye);
 }
 
 void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {

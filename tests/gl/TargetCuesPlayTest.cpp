@@ -1,6 +1,6 @@
 // The depth cues in real play of a shipped mission, driven in-process: the blob
 // shadow darkens the floor right under the insect, and a key location carries its
-// pink marker until the insect has reached it.
+// pink marker until the insect has reached it; a bite target's zone shows near it.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -156,6 +156,13 @@ class TargetCuesPlay : public ::testing::Test {
     d.menu().cues.enabled = true;
     *with = redraw(d);
   }
+  // The same, switching only the bite zones.
+  void twoFramesOfZones(Picture* with, Picture* without) {
+    d.menu().cues.zones = false;
+    *without = redraw(d);
+    d.menu().cues.zones = true;
+    *with = redraw(d);
+  }
 };
 
 // The living room's plain floor, and the tiled hall's floor drawn over its reflection.
@@ -244,6 +251,60 @@ TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
   EXPECT_EQ(left, 0) << "the reached bowl still has a marker " << where(d);
   // The place is in sight: a marker put there by hand shows.
   EXPECT_GT(pinkWithin(redrawWithMarkerAt(d, table.position), mx, my, 40), 0) << where(d);
+}
+
+// Pixels the cues turned more red than green, and more green than red.
+struct Shift {
+  int reddish = 0, greenish = 0;
+};
+Shift shift(const Picture& with, const Picture& without) {
+  Shift s;
+  for (int y = 0; y < with.h; ++y)
+    for (int x = 0; x < with.w; ++x) {
+      int dr = with.at(x, y)[0] - without.at(x, y)[0];
+      int dg = with.at(x, y)[1] - without.at(x, y)[1];
+      if (dr > dg + 12) ++s.reddish;
+      if (dg > dr + 12) ++s.greenish;
+    }
+  return s;
+}
+
+// Walking up behind the woman of the Garden Room (a blood goal makes her a target),
+// her bite zone shows red: flying in now would kill. Take off and start Zirpel Time
+// and the same zone turns green: now it is a bite.
+TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetRedOutsideZirpelTimeGreenInIt) {
+  begin("Garden Room");
+  if (HasFatalFailure()) return;
+  SceneObject* woman = d.objectById(4);
+  ASSERT_NE(woman, nullptr);
+  ASSERT_EQ(woman->creatureKind, 0);
+  const D3Vector far = d.camera().position;
+  d.lookAt(woman->position + D3Vector(0, 4, 0));
+  Picture with, without;
+  twoFramesOfZones(&with, &without);
+  Shift fromStart = shift(with, without);
+  EXPECT_EQ(fromStart.reddish + fromStart.greenish, 0)
+      << "a zone shows from the start, " << (far - woman->position).length() << " away";
+
+  // On foot, silent, to 3.5 behind her back (her box ends 1.15 behind her centre).
+  ASSERT_TRUE(d.walkTo(woman->position + D3Vector(0, 0, 3.5f), 0.3f, 20)) << where(d);
+  d.lookAt(woman->position + D3Vector(0, 3, 0));
+  twoFramesOfZones(&with, &without);
+  Shift onFoot = shift(with, without);
+  if (onFoot.reddish < 200) with.save("cues_zone_on_foot");
+  EXPECT_GT(onFoot.reddish, 200) << where(d);
+  EXPECT_LT(onFoot.greenish, onFoot.reddish / 10) << where(d);
+
+  d.tap(' ');
+  d.tap('b');
+  ASSERT_NE(d.controls().getBulletTime(), 1.0f) << "Zirpel Time did not start";
+  d.lookAt(woman->position + D3Vector(0, 3, 0));
+  twoFramesOfZones(&with, &without);
+  Shift inZirpelTime = shift(with, without);
+  if (inZirpelTime.greenish < 200) with.save("cues_zone_zirpel_time");
+  EXPECT_GT(inZirpelTime.greenish, 200) << where(d);
+  EXPECT_LT(inZirpelTime.reddish, inZirpelTime.greenish / 10) << where(d);
+  EXPECT_FALSE(woman->reactionFlagA) << "she noticed the take-off";
 }
 
 }  // namespace
