@@ -1,6 +1,7 @@
 // SOPerformance: indexed unique vertices, per-draw blending and the vertex-array
 // and buffer-object draws. The shared arrays remember which blend they hold, so
-// objects that need the same frames (the level's fixed geometry) cost nothing.
+// objects that need the same frames (the level's fixed geometry) cost nothing; the
+// blend itself is two straight passes with no per-vertex branch or table look-up.
 #include "SOPerformance.h"
 
 #include <GL/gl.h>
@@ -11,6 +12,12 @@
 #include <tuple>
 
 #include "MD2Loader.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 D3Vector SOPerformance::lightnormals[kMd2NormalCount];
 
@@ -46,6 +53,7 @@ void SOPerformance::initIndexed() {
   texCoordArray.clear();
   normalArray.clear();
   indexArray.clear();
+  frameRows.clear();
   if (!frames || !triangles || !texCoords || header.num_frames < 1 || header.num_tris < 1) return;
   const float sw = static_cast<float>(header.skinwidth > 0 ? header.skinwidth : 1);
   const float sh = static_cast<float>(header.skinheight > 0 ? header.skinheight : 1);
@@ -89,35 +97,75 @@ int SOPerformance::clampFrame(int frame) const {
   return frame;
 }
 
+namespace {
+// out[k] = n[k] * b + c[k] * a over `count` floats; every lane computes exactly what
+// the plain loop would (a multiply, a multiply, an add), so the paths agree bit for bit.
+void blendRowPlain(const float* c, const float* n, float* out, size_t count, float a, float b) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128 a4 = _mm_set1_ps(a), b4 = _mm_set1_ps(b);
+  for (; k + 4 <= count; k += 4)
+    _mm_storeu_ps(out + k, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(n + k), b4),
+                                      _mm_mul_ps(_mm_loadu_ps(c + k), a4)));
+#endif
+  for (; k < count; ++k) out[k] = n[k] * b + c[k] * a;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight lanes where the processor has them; the game is built for any x86-64.
+__attribute__((target("avx"))) void blendRowWide(const float* c, const float* n, float* out,
+                                                 size_t count, float a, float b) {
+  size_t k = 0;
+  const __m256 a8 = _mm256_set1_ps(a), b8 = _mm256_set1_ps(b);
+  for (; k + 8 <= count; k += 8)
+    _mm256_storeu_ps(out + k, _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(n + k), b8),
+                                            _mm256_mul_ps(_mm256_loadu_ps(c + k), a8)));
+  blendRowPlain(c + k, n + k, out + k, count - k, a, b);
+}
+
+void blendRow(const float* c, const float* n, float* out, size_t count, float a, float b) {
+  static const bool wide = __builtin_cpu_supports("avx");
+  if (wide)
+    blendRowWide(c, n, out, count, a, b);
+  else
+    blendRowPlain(c, n, out, count, a, b);
+}
+#else
+void blendRow(const float* c, const float* n, float* out, size_t count, float a, float b) {
+  blendRowPlain(c, n, out, count, a, b);
+}
+#endif
+}  // namespace
+
+void SOPerformance::makeFrameRows() {
+  const size_t half = rowHalf(), row = 2 * half;
+  frameRows.assign(static_cast<size_t>(header.num_frames) * row + 8, 0.0f);
+  for (int f = 0; f < header.num_frames; ++f) {
+    float* pos = rowsBase() + static_cast<size_t>(f) * row;
+    float* nor = pos + half;
+    for (int j = 0; j < uniqueCount; ++j, pos += 3, nor += 3) {
+      const D3Vector& p = frames[f][uniqueSource[j]];
+      const D3Vector& n = lightnormals[normalIndex(p)];
+      pos[0] = p.x, pos[1] = p.y, pos[2] = p.z;
+      nor[0] = n.x, nor[1] = n.y, nor[2] = n.z;
+    }
+  }
+}
+
 bool SOPerformance::blendArrays(int current, int next, double blend) {
   if (!indexed || !frames || header.num_frames < 1 || uniqueCount == 0) return false;
   current = clampFrame(current);
   next = clampFrame(next);
   if (current == next) blend = 0.0;
   if (current == blendedCurrent && next == blendedNext && blend == blendedFactor) return false;
+  if (frameRows.empty()) makeFrameRows();
+  const size_t floats = 3 * static_cast<size_t>(uniqueCount), half = rowHalf(), row = 2 * half;
+  const float* c = rowsBase() + static_cast<size_t>(current) * row;
+  const float* n = rowsBase() + static_cast<size_t>(next) * row;
+  // A zero weight on the same frame twice copies it exactly (n * 0 + c * 1 = c).
   const float b = static_cast<float>(blend);
-  const float a = 1.0f - b;
-  const D3Vector* pc = frames[current];
-  const D3Vector* pn = frames[next];
-  for (int j = 0; j < uniqueCount; ++j) {
-    const D3Vector& c = pc[uniqueSource[j]];
-    const D3Vector& n = pn[uniqueSource[j]];
-    const D3Vector& nc = lightnormals[normalIndex(c)];
-    const D3Vector& nn = lightnormals[normalIndex(n)];
-    float* pos = &vertexArray[j * 3];
-    float* nor = &normalArray[j * 3];
-    if (current == next) {
-      pos[0] = c.x, pos[1] = c.y, pos[2] = c.z;
-      nor[0] = nc.x, nor[1] = nc.y, nor[2] = nc.z;
-      continue;
-    }
-    pos[0] = n.x * b + c.x * a;
-    pos[1] = n.y * b + c.y * a;
-    pos[2] = n.z * b + c.z * a;
-    nor[0] = nn.x * b + nc.x * a;
-    nor[1] = nn.y * b + nc.y * a;
-    nor[2] = nn.z * b + nc.z * a;
-  }
+  blendRow(c, n, vertexArray.data(), floats, 1.0f - b, b);
+  blendRow(c + half, n + half, normalArray.data(), floats, 1.0f - b, b);
   blendedCurrent = current;
   blendedNext = next;
   blendedFactor = blend;
@@ -226,6 +274,8 @@ void SOPerformance::clear() {
   texCoordArray.clear();
   normalArray.clear();
   indexArray.clear();
+  frameRows.clear();
+  frameRows.shrink_to_fit();
   indexed = false;
   blendedCurrent = blendedNext = -1;
   blendedFactor = 0.0;

@@ -3,6 +3,7 @@
 // re-blends their positions and normals between two frames for each object draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,18 @@ class SOPerformance {
   bool vboInSync = false;
 
  private:
+  // Per frame, the unique vertices' positions and then their table normals (3 floats
+  // each), made on the first blend, so that a blend is one straight pass over two
+  // rows with no index or table look-up. Models that never animate never make it.
+  std::vector<float> frameRows;
+
   bool blendArrays(int current, int next, double blend);
+  void makeFrameRows();
+  // Rows start on 32-byte boundaries: a wide load never straddles two cache lines.
+  size_t rowHalf() const { return (3 * static_cast<size_t>(uniqueCount) + 7) & ~size_t(7); }
+  float* rowsBase() {
+    auto at = reinterpret_cast<uintptr_t>(frameRows.data());
+    return frameRows.data() + ((32 - at % 32) % 32) / sizeof(float);
+  }
   int clampFrame(int frame) const;
 };

@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ImageWriter.h"
@@ -242,6 +243,57 @@ TEST(RenderModesGl, BufferObjectsAreMadeAndFreedOnce) {
   m.setRenderMode(7);  // no such mode: nothing changes
   EXPECT_EQ(m.renderMode, 2);
   EXPECT_TRUE(p.vboCreated);
+}
+
+// The vertex buffer's contents as the card holds them.
+std::vector<float> onCard(GLuint buffer, size_t floats) {
+  std::vector<float> out(floats);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(floats * 4), out.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return out;
+}
+
+TEST(RenderModesGl, BuffersAreSentAgainOnlyWhenTheBlendChanged) {
+  Scene s(sheet({{"stand", 3}}));
+  MD2Loader m;
+  ASSERT_TRUE(m.loadModel("m.md2", false));
+  SOPerformance& p = m.performance;
+  ASSERT_TRUE(p.vboCreated);
+  const size_t floats = p.vertexArray.size();
+  const float mark = -1234.5f;
+  // A mark put into the buffer survives exactly those calls that send nothing.
+  struct Step {
+    const char* what;
+    bool arraysOnly;  // mode 1's blend (animate) instead of mode 2's (animateVBO)
+    int current, next;
+    double blend;
+    bool sent;
+  } steps[] = {
+      {"a new blend", false, 0, 1, 0.25, true},
+      {"the same blend again", false, 0, 1, 0.25, false},
+      {"another weight", false, 0, 1, 0.5, true},
+      {"the same frame twice, any weight", false, 2, 2, 0.0, true},
+      {"that frame with another weight", false, 2, 2, 0.7, false},
+      {"a blend of the arrays alone, then the same for the buffers", true, 1, 2, 0.5, true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    glBindBuffer(GL_ARRAY_BUFFER, p.vboVertices);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, 4, &mark);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (st.arraysOnly) p.animate(st.current, st.next, st.blend);
+    p.animateVBO(st.current, st.next, st.blend);
+    std::vector<float> card = onCard(p.vboVertices, floats);
+    if (st.sent) {
+      EXPECT_EQ(card, p.vertexArray);
+      EXPECT_EQ(onCard(p.vboNormals, floats), p.normalArray);
+    } else {
+      EXPECT_EQ(card[0], mark) << "sent again without a change";
+      EXPECT_TRUE(std::equal(card.begin() + 1, card.end(), p.vertexArray.begin() + 1));
+    }
+  }
+  m.performance.freeGraphicsMemory();
 }
 
 TEST(RenderModesGl, PlacementMatrixMatchesTheFixedPipeline) {

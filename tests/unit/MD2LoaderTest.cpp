@@ -392,6 +392,56 @@ TEST(SOPerformance, AnimateBlendsPositionsAndNormalsExactly) {
   EXPECT_FLOAT_EQ(p.vertexArray[3], 4.0f);
 }
 
+// A fan of triangles over `corners` vertices, each corner with its own texture
+// coordinate, and frames whose vertices and normal indices all differ.
+Md2Builder fan(int corners, int frames) {
+  Md2Builder b;
+  for (int v = 0; v < corners; ++v) b.st.push_back({int16_t(v), int16_t(2 * v)});
+  for (int v = 1; v + 1 < corners; ++v)
+    b.tris.push_back({{0, uint16_t(v), uint16_t(v + 1)}, {0, uint16_t(v), uint16_t(v + 1)}});
+  for (int f = 0; f < frames; ++f) {
+    Md2Frame fr;
+    fr.name = "walk" + std::string(f < 9 ? "00" : "0") + std::to_string(f + 1);
+    for (int v = 0; v < corners; ++v)
+      fr.vertices.push_back({uint8_t(3 * v + 7 * f), uint8_t(250 - 5 * v - f), uint8_t(v * v + f),
+                             uint8_t((11 * v + 13 * f) % kMd2NormalCount)});
+    b.frames.push_back(fr);
+  }
+  return b;
+}
+
+TEST(SOPerformance, BlendOfEveryUniqueVertexMatchesThePlainFormula) {
+  // Unique counts whose arrays end on, just before and just after a group of lanes.
+  for (int corners : {3, 8, 11, 16, 29}) {
+    SCOPED_TRACE(testing::Message() << corners << " vertices");
+    MD2Loader m;
+    ASSERT_TRUE(load(m, fan(corners, 4)));
+    SOPerformance& p = m.performance;
+    ASSERT_EQ(p.uniqueCount, corners);
+    struct Blend {
+      int current, next;
+      double blend;
+    } blends[] = {{0, 1, 0.3}, {2, 3, 0.9}, {3, 0, 0.55}, {1, 1, 0.4}, {2, 3, 0.9}, {0, 1, 0.3}};
+    for (const Blend& c : blends) {
+      p.animate(c.current, c.next, c.blend);
+      float b = c.current == c.next ? 0.0f : float(c.blend), a = 1.0f - b;
+      for (int j = 0; j < corners; ++j) {
+        const D3Vector& pc = m.frames[c.current][p.uniqueSource[j]];
+        const D3Vector& pn = m.frames[c.next][p.uniqueSource[j]];
+        const float* nc = MD2Loader::normalTable[pc.l];
+        const float* nn = MD2Loader::normalTable[pn.l];
+        const float pos[3] = {pn.x * b + pc.x * a, pn.y * b + pc.y * a, pn.z * b + pc.z * a};
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_EQ(p.vertexArray[3 * j + k], pos[k])
+              << "vertex " << j << " frames " << c.current << "->" << c.next;
+          ASSERT_EQ(p.normalArray[3 * j + k], nn[k] * b + nc[k] * a)
+              << "normal " << j << " frames " << c.current << "->" << c.next;
+        }
+      }
+    }
+  }
+}
+
 TEST(MD2Loader, NormalTableHoldsUnitVectorsSymmetricUnderSignAndAxisTurns) {
   auto find = [](float x, float y, float z) {
     for (int i = 0; i < kMd2NormalCount; ++i) {
