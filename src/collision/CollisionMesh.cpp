@@ -98,4 +98,24 @@ bool CollisionMesh::getCollisionPoint(float* point, bool modelSpace) {
   return true;
 }
 
+bool CollisionMesh::getWorldBounds(float* lo, float* hi) {
+  if (!ready()) return false;
+  const AabbNode& root = tree.nodes[0];
+  Vec3 l{3e38, 3e38, 3e38}, h{-3e38, -3e38, -3e38};
+  for (int corner = 0; corner < 8; ++corner) {
+    Vec3 p = toWorld.point(Vec3{(corner & 1) ? root.hi[0] : root.lo[0],
+                                (corner & 2) ? root.hi[1] : root.lo[1],
+                                (corner & 4) ? root.hi[2] : root.lo[2]});
+    l = Vec3{std::min(l.x, p.x), std::min(l.y, p.y), std::min(l.z, p.z)};
+    h = Vec3{std::max(h.x, p.x), std::max(h.y, p.y), std::max(h.z, p.z)};
+  }
+  // Widened past anything the queries' own rounding could still reach.
+  double pad = 1e-5 * (std::fabs(l.x) + std::fabs(l.y) + std::fabs(l.z) + std::fabs(h.x) +
+                       std::fabs(h.y) + std::fabs(h.z)) +
+               1e-6;
+  store(l - Vec3{pad, pad, pad}, lo);
+  store(h + Vec3{pad, pad, pad}, hi);
+  return finite(l) && finite(h);
+}
+
 }  // namespace kit

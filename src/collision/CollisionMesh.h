@@ -31,6 +31,7 @@ class CollisionMesh : public CollisionModel3D {
   bool sphereCollision(const float* centre, float radius) override;
   bool getCollidingTriangles(float* t1, float* t2, bool modelSpace) override;
   bool getCollisionPoint(float* point, bool modelSpace) override;
+  bool getWorldBounds(float* lo, float* hi) override;
 
   // Triangles as added (9 floats each), and how many.
   const std::vector<float>& corners() const { return added; }

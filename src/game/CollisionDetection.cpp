@@ -1,6 +1,8 @@
 // CollisionDetection: building the level's collision models and the frame's
 // collision steps (the player's sub-stepped sphere test with its push-out, moving
-// objects against the world and each other, and the line-of-sight marks).
+// objects against the world and each other, and the line-of-sight marks). Every
+// step asks the broad phase first and then tests the models it names in the same
+// order as the full lists, so the outcome is that of testing every model.
 #include "CollisionDetection.h"
 
 #include <algorithm>
@@ -44,6 +46,35 @@ void objectSphere(SceneObject* o, float& radius, float* centre) {
 // The object's placement (position and turns, no scale) in the kit's layout.
 void placement(SceneObject* object, float* out) { object->placementMatrix(out); }
 
+// The world box round a model-space box (lo[3], hi[3]) under a column-major placement.
+void placedBox(const float* box, const float* m, float* lo, float* hi) {
+  for (int a = 0; a < 3; ++a) lo[a] = 3e38f, hi[a] = -3e38f;
+  for (int corner = 0; corner < 8; ++corner) {
+    float p[3] = {box[(corner & 1) ? 3 : 0], box[(corner & 2) ? 4 : 1], box[(corner & 4) ? 5 : 2]};
+    for (int a = 0; a < 3; ++a) {
+      float w = m[a] * p[0] + m[4 + a] * p[1] + m[8 + a] * p[2] + m[12 + a];
+      lo[a] = std::min(lo[a], w);
+      hi[a] = std::max(hi[a], w);
+    }
+  }
+  // Wider than the rounding of this sum and of the kit's own placement.
+  float pad = 1e-5f * (std::fabs(lo[0]) + std::fabs(lo[1]) + std::fabs(lo[2]) + std::fabs(hi[0]) +
+                       std::fabs(hi[1]) + std::fabs(hi[2])) +
+              1e-5f;
+  for (int a = 0; a < 3; ++a) lo[a] -= pad, hi[a] += pad;
+}
+
+bool boxesMeet(const float* lo1, const float* hi1, const float* lo2, const float* hi2) {
+  for (int a = 0; a < 3; ++a)
+    if (lo1[a] > hi2[a] || hi1[a] < lo2[a]) return false;
+  return true;
+}
+
+// The box round a sphere.
+void sphereBox(const float* c, float r, float* lo, float* hi) {
+  for (int a = 0; a < 3; ++a) lo[a] = c[a] - r, hi[a] = c[a] + r;
+}
+
 }  // namespace
 
 CollisionDetection::CollisionDetection() { debug.name = classname; }
@@ -52,7 +83,10 @@ CollisionDetection::~CollisionDetection() { clear(); }
 
 void CollisionDetection::clear() {
   for (auto& set : frameModelSets)
-    for (CollisionModel3D* m : set) delete m;
+    for (CollisionModel3D* m : set) delete m;  // slots never asked for are null
+  setBounds.clear();
+  gridModels.clear();
+  worldGrid.build({});
   for (CollisionModel3D* m : worldModels) delete m;
   for (CollisionModel3D* m : objectBoxes) delete m;
   frameModelSets.clear();
@@ -104,18 +138,41 @@ void CollisionDetection::genCollisionModel2(SceneObject* object) {
       return;
     }
   }
-  std::vector<int32_t> map(kFrameMapSize, 0);
-  std::vector<CollisionModel3D*> set;
+  // Which frames some animation shows; the others read the first one shown, which
+  // is the frame the set's first model would have. A frame's model is made only
+  // when a step first asks for it (a creature frozen there, a shadow cast on it),
+  // since most frames of most creatures are never tested at all.
   int frames = usableFrames(object->model);
+  std::vector<char> shown(static_cast<size_t>(frames), 0);
+  int firstShown = -1;
   for (const Animation& a : object->anims) {
     // Frames past the map (or past the model) are skipped: the map holds 200.
     for (int f = std::max(a.first, 0); f <= a.last && f < frames; ++f) {
-      CollisionModel3D* m = frameModel(object, f, false);
-      if (!m) continue;
-      map[f] = static_cast<int32_t>(set.size());
-      set.push_back(m);
+      shown[f] = 1;
+      if (firstShown < 0) firstShown = f;
     }
   }
+  std::vector<int32_t> map(kFrameMapSize, std::max(firstShown, 0));
+  for (int f = 0; f < frames; ++f)
+    if (shown[f]) map[f] = f;
+  std::vector<CollisionModel3D*> set;
+  if (firstShown >= 0) set.assign(static_cast<size_t>(frames), nullptr);
+  std::array<float, 6> bounds = {0, 0, 0, 0, 0, 0};
+  if (frames > 0) {
+    bounds = {3e38f, 3e38f, 3e38f, -3e38f, -3e38f, -3e38f};
+    const float s = object->scale;
+    for (int f = 0; f < frames; ++f) {
+      for (int v = 0; v < object->model->vertexCount(); ++v) {
+        const D3Vector& p = object->model->frames[f][v];
+        const float c[3] = {s * p.x, s * p.y, s * p.z};
+        for (int k = 0; k < 3; ++k) {
+          bounds[k] = std::min(bounds[k], c[k]);
+          bounds[3 + k] = std::max(bounds[3 + k], c[k]);
+        }
+      }
+    }
+  }
+  setBounds.push_back(bounds);
   if (object->model && object->model->frameCount() > kFrameMapSize) {
     debug.text << object->model->name << ": frames from " << kFrameMapSize
                << " on have no collision model";
@@ -186,14 +243,53 @@ CollisionModel3D* CollisionDetection::frozenModel(size_t i) {
 }
 
 CollisionModel3D* CollisionDetection::modelOfFrame(size_t i, int frame) {
-  const std::vector<CollisionModel3D*>& set = frameModelSets[setIndex[i]];
+  std::vector<CollisionModel3D*>& set = frameModelSets[setIndex[i]];
   if (set.empty()) return nullptr;
   SceneObject* o = dynamicObjects[i];
   // The frame is clamped into the frames that can have a model.
   int last = std::max(usableFrames(o->model) - 1, 0);
   frame = std::min(std::max(frame, 0), last);
-  int32_t index = frameMaps[setIndex[i]][frame];
-  return index >= 0 && index < static_cast<int32_t>(set.size()) ? set[index] : nullptr;
+  int32_t slot = frameMaps[setIndex[i]][frame];
+  if (slot < 0 || slot >= static_cast<int32_t>(set.size())) return nullptr;
+  // Every object of the set has the same model and scale: any of them can make it.
+  if (!set[slot]) set[slot] = frameModel(o, slot, false);
+  return set[slot];
+}
+
+void CollisionDetection::dynamicBounds(size_t i, float* lo, float* hi) {
+  float matrix[16];
+  placement(dynamicObjects[i], matrix);
+  placedBox(setBounds[setIndex[i]].data(), matrix, lo, hi);
+}
+
+void CollisionDetection::refreshWorldGrid() {
+  if (gridModels == worldModels) return;
+  gridModels = worldModels;
+  std::vector<CollisionDetectionGrid::Box> boxes(worldModels.size());
+  for (size_t w = 0; w < worldModels.size(); ++w)
+    boxes[w].bounded = worldModels[w]->getWorldBounds(boxes[w].lo, boxes[w].hi);
+  worldGrid.build(boxes);
+}
+
+const std::vector<int>& CollisionDetection::worldNear(const float* a, const float* d,
+                                                      float length) {
+  refreshWorldGrid();
+  float lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    float b = a[k] + d[k] * length;
+    lo[k] = std::min(a[k], b);
+    hi[k] = std::max(a[k], b);
+  }
+  worldGrid.query(lo, hi, nearby);
+  return nearby;
+}
+
+const std::vector<int>& CollisionDetection::worldNear(const float* centre, float radius) {
+  refreshWorldGrid();
+  float lo[3], hi[3];
+  sphereBox(centre, radius, lo, hi);
+  worldGrid.query(lo, hi, nearby);
+  return nearby;
 }
 
 CollisionModel3D* CollisionDetection::shownModel(size_t i) {
@@ -251,18 +347,40 @@ void CollisionDetection::collidePlayerPerTriangle() {
     }
     placePlayer(at, false);
     D3Vector before = player->position;
+    const float radius = skin - 0.01f;
     for (size_t i = 0; i < dynamicObjects.size(); ++i) {
       SceneObject* o = dynamicObjects[i];
       if (!o->stopPending && !o->stopped) continue;
+      if (frameModelSets[setIndex[i]].empty()) continue;
+      float matrix[16], lo[3], hi[3], slo[3], shi[3], c[3];
+      placement(o, matrix);
+      placedBox(setBounds[setIndex[i]].data(), matrix, lo, hi);
+      sphereBox(getPlayerSphere(c), radius, slo, shi);
+      if (!boxesMeet(lo, hi, slo, shi)) continue;  // out of reach: its model is not needed
       CollisionModel3D* m = frozenModel(i);
       if (!m) continue;
-      float matrix[16];
-      placement(o, matrix);
       m->setTransform(matrix);
       touchPlayer(m, o);
     }
-    for (size_t w = 0; w < worldModels.size(); ++w)
-      touchPlayer(worldModels[w], worldModelObjects[w]);
+    // The world in list order, as near the player as it stands at each test: after a
+    // push the models near the new place are looked up again.
+    size_t next = 0;
+    bool again = true;
+    while (again) {
+      again = false;
+      float c[3];
+      std::vector<int> near = worldNear(getPlayerSphere(c), radius);
+      for (int w : near) {
+        if (static_cast<size_t>(w) < next) continue;
+        next = static_cast<size_t>(w) + 1;
+        if (touchPlayer(worldModels[w], w < static_cast<int>(worldModelObjects.size())
+                                            ? worldModelObjects[w]
+                                            : nullptr)) {
+          again = true;
+          break;
+        }
+      }
+    }
     D3Vector after = player->position;
     if (after.x != before.x || after.y != before.y || after.z != before.z) corrected = true;
   }
@@ -312,8 +430,9 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
     if (nearest < 0 || along < nearest) nearest = along;
   };
   probe(model, len + skin);
-  for (CollisionModel3D* w : worldModels)
-    if (w != model) probe(w, len);
+  std::vector<int> near = worldNear(o, dir, len);
+  for (int w : near)
+    if (worldModels[w] != model) probe(worldModels[w], len);
   if (nearest < 0) return;
   // Stop skin short of the nearest hit, but never behind the last position: a hit
   // closer than skin would otherwise throw the player backwards through what lies there.
@@ -327,13 +446,16 @@ void CollisionDetection::collideObjectsWithWorld() {
     placement(dynamicObjects[j], matrix);
     objectBoxes[j]->setTransform(matrix);
   }
-  for (CollisionModel3D* w : worldModels) {
-    for (SceneObject* o : dynamicObjects) {
-      float radius, centre[3];
-      objectSphere(o, radius, centre);
-      if (!w->sphereCollision(centre, radius * sphereShrink)) continue;
+  // Each object meets the world on its own: once one model sends it back to its safe
+  // position, later ones can only send it there again.
+  for (SceneObject* o : dynamicObjects) {
+    float radius, centre[3];
+    objectSphere(o, radius, centre);
+    for (int w : worldNear(centre, radius * sphereShrink)) {
+      if (!worldModels[w]->sphereCollision(centre, radius * sphereShrink)) continue;
       if (o->isTranslating()) o->stopTranslating();
       o->setPosition(o->safePosition, false);
+      break;
     }
   }
   // With fewer than two moving objects no pair pass follows to end the collision pass.
@@ -343,21 +465,40 @@ void CollisionDetection::collideObjectsWithWorld() {
 void CollisionDetection::collideObjects() {
   size_t n = objectBoxes.size();
   if (n >= 2) {
-    float matrix[16];
-    placement(dynamicObjects[0], matrix);
-    objectBoxes[0]->setTransform(matrix);
-    for (size_t i = 0; i + 1 < n; ++i) {
-      for (size_t j = i + 1; j < n; ++j) {
-        if (i == 0) {
-          placement(dynamicObjects[j], matrix);
-          objectBoxes[j]->setTransform(matrix);
-        }
-        if (!objectBoxes[i]->collision(objectBoxes[j], -1, 0, nullptr)) continue;
-        for (SceneObject* o : {dynamicObjects[j], dynamicObjects[i]}) {
-          if (!o->isTranslating()) continue;
-          o->stopTranslating();
-          o->setPosition(o->safePosition, false);
-        }
+    // Every box is placed once, where its object stands at the start of the pass, so
+    // which pairs touch does not depend on the order they are found in: the pairs
+    // are found by a sweep along x over the boxes' world extents.
+    struct Extent {
+      float lo[3], hi[3];
+      size_t box;
+    };
+    std::vector<Extent> extents(n);
+    for (size_t i = 0; i < n; ++i) {
+      float matrix[16];
+      placement(dynamicObjects[i], matrix);
+      objectBoxes[i]->setTransform(matrix);
+      Extent& e = extents[i];
+      e.box = i;
+      if (!objectBoxes[i]->getWorldBounds(e.lo, e.hi))
+        for (int a = 0; a < 3; ++a) e.lo[a] = -3e38f, e.hi[a] = 3e38f;
+    }
+    std::sort(extents.begin(), extents.end(),
+              [](const Extent& a, const Extent& b) { return a.lo[0] < b.lo[0]; });
+    std::vector<std::pair<size_t, size_t>> touching;
+    for (size_t k = 0; k < n; ++k) {
+      for (size_t m = k + 1; m < n && extents[m].lo[0] <= extents[k].hi[0]; ++m) {
+        if (!boxesMeet(extents[k].lo, extents[k].hi, extents[m].lo, extents[m].hi)) continue;
+        size_t i = std::min(extents[k].box, extents[m].box);
+        size_t j = std::max(extents[k].box, extents[m].box);
+        if (objectBoxes[i]->collision(objectBoxes[j], -1, 0, nullptr)) touching.push_back({i, j});
+      }
+    }
+    std::sort(touching.begin(), touching.end());
+    for (const auto& pair : touching) {
+      for (SceneObject* o : {dynamicObjects[pair.second], dynamicObjects[pair.first]}) {
+        if (!o->isTranslating()) continue;
+        o->stopTranslating();
+        o->setPosition(o->safePosition, false);
       }
     }
   }
@@ -371,12 +512,13 @@ void CollisionDetection::refreshSafePositions() {
 void CollisionDetection::checkIntersection(D3Vector* origin, D3Vector* direction, float length) {
   toFloats(*origin, viewRayOrigin);
   toFloats(*direction, viewRayDirection);
-  for (size_t i = 0; i < worldModels.size(); ++i) {
-    // A segment of no length (camera at the insect) hides nothing.
+  for (size_t i = 0; i < worldModels.size(); ++i) worldModelObjects[i]->occludesCamera = false;
+  // A segment of no length (camera at the insect) hides nothing.
+  if (!(length > 0)) return;
+  std::vector<int> near = worldNear(viewRayOrigin, viewRayDirection, length);
+  for (int i : near)
     worldModelObjects[i]->occludesCamera =
-        length > 0 &&
         worldModels[i]->rayCollision(viewRayOrigin, viewRayDirection, false, 0, length);
-  }
 }
 
 float CollisionDetection::clearDistance(D3Vector origin, D3Vector direction, float length,
@@ -389,7 +531,9 @@ float CollisionDetection::clearDistance(D3Vector origin, D3Vector direction, flo
   // beyond the far end still keeps the viewer its margin away.
   float reach = length + margin;
   float nearest = reach;
-  for (CollisionModel3D* m : worldModels) {
+  std::vector<int> near = worldNear(o, d, reach);
+  for (int w : near) {
+    CollisionModel3D* m = worldModels[w];
     if (!m->rayCollision(o, d, true, 0, nearest)) continue;
     float q[3];
     m->getCollisionPoint(q, false);
@@ -405,8 +549,8 @@ float CollisionDetection::clearDistance(D3Vector origin, D3Vector direction, flo
     float c[3];
     toFloats(at, c);
     bool touches = false;
-    for (CollisionModel3D* m : worldModels) {
-      if (m->sphereCollision(c, radius)) {
+    for (int w : worldNear(c, radius)) {
+      if (worldModels[w]->sphereCollision(c, radius)) {
         touches = true;
         break;
       }
@@ -442,9 +586,15 @@ bool CollisionDetection::surfaceBelow(D3Vector from, float reach, D3Vector* poin
     }
     *normal = n;
   };
-  for (CollisionModel3D* w : worldModels) probe(w);
-  for (size_t i = 0; i < dynamicObjects.size(); ++i)
-    if (dynamicObjects[i] != player)
-      if (CollisionModel3D* m = shownModel(i)) probe(m);
+  std::vector<int> near = worldNear(o, down, reach);
+  for (int w : near) probe(worldModels[w]);
+  float lo[3], hi[3], slo[3] = {o[0], o[1] - reach, o[2]}, shi[3] = {o[0], o[1], o[2]};
+  for (size_t i = 0; i < dynamicObjects.size(); ++i) {
+    if (dynamicObjects[i] == player || frameModelSets[setIndex[i]].empty()) continue;
+    dynamicBounds(i, lo, hi);
+    // A creature the drop cannot reach needs no model of the frame it shows.
+    if (!boxesMeet(lo, hi, slo, shi)) continue;
+    if (CollisionModel3D* m = shownModel(i)) probe(m);
+  }
   return found;
 }

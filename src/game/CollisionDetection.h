@@ -1,13 +1,17 @@
 // CollisionDetection: keeps the insect and the moving objects out of the level's
-// meshes. Builds kit models of world objects (placed once), of every animation
-// frame of moving objects (shared per model and scale) and their boxes, then
-// resolves the frame's contacts and marks world objects hiding the insect.
+// meshes. Builds kit models of world objects (placed once), of the animation frames
+// of moving objects (shared per model and scale, each made when first asked for)
+// and their boxes, then resolves the frame's contacts and marks world objects hiding
+// the insect. A grid over the world models' boxes and a sweep over the moving boxes
+// keep each step to the models near the thing tested.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "Camera.h"
+#include "CollisionDetectionGrid.h"
 #include "CollisionModel3D.h"
 #include "D3Vector.h"
 #include "Debug.h"
@@ -23,14 +27,15 @@ class CollisionDetection {
   float version = 1.0f;
   Debug debug;
 
-  Camera* camera = nullptr;                                    // carries the player
-  std::vector<CollisionModel3D*> objectBoxes;                  // owned, parallel to dynamicObjects
-  std::vector<std::vector<CollisionModel3D*>> frameModelSets;  // owned, one per (model, scale)
+  Camera* camera = nullptr;                    // carries the player
+  std::vector<CollisionModel3D*> objectBoxes;  // owned, parallel to dynamicObjects
+  // Owned, one per (model, scale): slot f holds frame f's model, null until first needed.
+  std::vector<std::vector<CollisionModel3D*>> frameModelSets;
   std::vector<SceneObject*> dynamicObjects;
   std::vector<CollisionModel3D*> worldModels;  // owned, parallel to worldModelObjects
   std::vector<SceneObject*> worldModelObjects;
   std::vector<int32_t> setIndex;                // per dynamic object: its frame model set
-  std::vector<std::vector<int32_t>> frameMaps;  // per set: frame number -> model in the set
+  std::vector<std::vector<int32_t>> frameMaps;  // per set: frame number -> slot in the set
   SceneObject* player = nullptr;
   float contactPoint[3] = {0, 0, 0};
   float triangle[9] = {0};       // the colliding triangle, world coordinates
@@ -85,6 +90,21 @@ class CollisionDetection {
   bool surfaceBelow(D3Vector from, float reach, D3Vector* point, D3Vector* normal);
 
  private:
+  // Per set: a box (lo, hi; model coordinates at the set's scale) round all its frames.
+  std::vector<std::array<float, 6>> setBounds;
+  // The world models the grid was filed from; when the list differs, it is filed anew.
+  std::vector<CollisionModel3D*> gridModels;
+  CollisionDetectionGrid worldGrid;
+  std::vector<int> nearby;  // scratch: grid answers
+
+  // Files the world models' boxes again if the list changed since the last filing.
+  void refreshWorldGrid();
+  // World models whose boxes meet the box round the segment from a to a + d * length.
+  const std::vector<int>& worldNear(const float* a, const float* d, float length);
+  // World models whose boxes meet the box round a sphere.
+  const std::vector<int>& worldNear(const float* centre, float radius);
+  // The world box (lo, hi) of dynamic object i's frame models as placed now.
+  void dynamicBounds(size_t dynamicIndex, float* lo, float* hi);
   // A kit model of one frame of the object's model at the object's scale, or null.
   CollisionModel3D* frameModel(SceneObject* object, int frame, bool reverse);
   // The model of the frame the object is frozen at, or null.

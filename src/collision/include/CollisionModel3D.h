@@ -40,6 +40,15 @@ class CollisionModel3D {
   // the segment, for a sphere the nearest point of the triangle, for a mesh test a
   // point both triangles share. World coordinates unless `modelSpace`.
   virtual bool getCollisionPoint(float* point, bool modelSpace = true) = 0;
+
+  // A world-axis box (3 floats each) that holds every triangle of the placed model,
+  // so that a caller can skip the models a query cannot reach. False when the model
+  // cannot say (not finalised, not placed, or not one of ours): test it always.
+  virtual bool getWorldBounds(float* lo, float* hi) {
+    (void)lo;
+    (void)hi;
+    return false;
+  }
 };
 
 // Creates an empty model owned by the caller (delete it through the base class).
