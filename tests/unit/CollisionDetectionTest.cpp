@@ -572,4 +572,217 @@ TEST(SurfaceBelow, FindsTheWorldOrACreatureAtTheFrameItShows) {
   EXPECT_TRUE(level.cd.surfaceBelow(D3Vector(0, 5, 0), 5.5f, &point, &normal));
 }
 
+// Forwards everything to a kit model but gives no world box, so the collision steps
+// must test it against everything: with every model wrapped, a level runs the steps
+// as if there were no broad phase at all.
+class Unbounded : public CollisionModel3D {
+ public:
+  explicit Unbounded(CollisionModel3D* m) : inner(m) {}
+  ~Unbounded() override { delete inner; }
+  void setTriangleNumber(int n) override { inner->setTriangleNumber(n); }
+  void addTriangle(float a, float b, float c, float d, float e, float f, float g, float h,
+                   float i) override {
+    inner->addTriangle(a, b, c, d, e, f, g, h, i);
+  }
+  void addTriangle(const float* a, const float* b, const float* c) override {
+    inner->addTriangle(a, b, c);
+  }
+  void finalize() override { inner->finalize(); }
+  void setTransform(const float* m) override { inner->setTransform(m); }
+  bool collision(CollisionModel3D* other, int depth, int time, const float* t) override {
+    auto* wrapped = dynamic_cast<Unbounded*>(other);
+    return inner->collision(wrapped ? wrapped->inner : other, depth, time, t);
+  }
+  bool rayCollision(const float* o, const float* d, bool closest, float lo, float hi) override {
+    return inner->rayCollision(o, d, closest, lo, hi);
+  }
+  bool sphereCollision(const float* c, float r) override { return inner->sphereCollision(c, r); }
+  bool getCollidingTriangles(float* t1, float* t2, bool model) override {
+    return inner->getCollidingTriangles(t1, t2, model);
+  }
+  bool getCollisionPoint(float* p, bool model) override {
+    return inner->getCollisionPoint(p, model);
+  }
+  CollisionModel3D* inner;
+};
+
+// A level of many small walls, floors and crates spread over 80 x 80 units, with
+// creatures walking paths through it; the same in every instance.
+struct Scattered {
+  Level level;
+  std::vector<SceneObject*> walkers;
+  explicit Scattered(bool everyModel) {
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    level.world({floorY(0, 40)});
+    for (int i = 0; i < 120; ++i) {
+      D3Vector at(float(next(160)) * 0.5f - 40, float(next(8)) * 0.5f,
+                  float(next(160)) * 0.5f - 40);
+      float h = 0.5f + 0.5f * float(next(6));
+      switch (next(3)) {
+        case 0:
+          level.world({wallZ(0, h)}, at);
+          break;
+        case 1:
+          level.world({floorY(h, h)}, at);
+          break;
+        default:
+          level.world({wallZ(h, h), wallZ(-h, h), reversed(floorY(h, h))}, at);
+      }
+    }
+    std::vector<Frame> body = {{{-0.5f, 0, -0.5f, 0.5f, 2, 0.5f, 0.5f, 0, -0.5f}}};
+    for (int i = 0; i < 24; ++i) {
+      D3Vector at(float(next(140)) * 0.5f - 35, 0, float(next(140)) * 0.5f - 35);
+      SceneObject& w = level.moving(body, at);
+      w.sphere.radius = 0.6f;
+      w.sphere.offset = D3Vector(0, 1, 0);
+      D3Vector path[2] = {at, at + D3Vector(float(next(21)) - 10, 0, float(next(21)) - 10)};
+      w.translate(path, 2, 1, true);
+      walkers.push_back(&w);
+    }
+    if (!everyModel) return;
+    for (CollisionModel3D*& m : level.cd.worldModels) m = new Unbounded(m);
+    for (CollisionModel3D*& m : level.cd.objectBoxes) m = new Unbounded(m);
+  }
+};
+
+TEST(BroadPhase, EveryStepEndsAsIfEveryModelWereTested) {
+  Scattered fast(false), full(true);
+  int contacts = 0, returns = 0, occluded = 0, shortened = 0, surfaces = 0;
+  D3Vector last(0, 1, 0);
+  for (int frame = 0; frame < 400; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    // The creatures step along their paths (the draw would), then the moving passes run.
+    for (Scattered* s : {&fast, &full}) {
+      for (SceneObject* w : s->walkers) {
+        if (!w->isTranslating()) continue;
+        D3Vector to = w->pathPoints[w->pathIndex] - w->position;
+        float d = to.length();
+        if (d < 0.3f) {
+          w->pathIndex = (w->pathIndex + 1) % w->pathCount;
+          continue;
+        }
+        w->setPosition(w->position + to * (0.3f / d), false);
+      }
+      s->level.cd.collideObjectsWithWorld();
+      s->level.cd.collideObjects();
+    }
+    for (size_t i = 0; i < fast.walkers.size(); ++i) {
+      ASSERT_EQ(fast.walkers[i]->position.x, full.walkers[i]->position.x) << "walker " << i;
+      ASSERT_EQ(fast.walkers[i]->position.z, full.walkers[i]->position.z) << "walker " << i;
+      ASSERT_EQ(fast.walkers[i]->isTranslating(), full.walkers[i]->isTranslating());
+    }
+    // The insect weaves low through the level at up to 0.6 a frame.
+    double t = frame * 0.02;
+    D3Vector to(float(30 * std::sin(t * 1.3)), float(1.2 + std::sin(t * 3.1)),
+                float(30 * std::cos(t * 0.7)));
+    fast.level.player.collided = full.level.player.collided = false;
+    D3Vector a = fast.level.fly(last, to), b = full.level.fly(last, to);
+    ASSERT_EQ(a.x, b.x);
+    ASSERT_EQ(a.y, b.y);
+    ASSERT_EQ(a.z, b.z);
+    ASSERT_EQ(fast.level.player.collided, full.level.player.collided);
+    contacts += fast.level.player.collided;
+    last = a;
+    // The eye behind and above the insect: faded objects, the eye's clear distance, the shadow.
+    D3Vector eye = a + D3Vector(0, 1.5f, 4), view = *(a - eye).normalize();
+    float length = (a - eye).length();
+    for (Scattered* s : {&fast, &full}) s->level.cd.checkIntersection(&eye, &view, length);
+    for (size_t i = 0; i < fast.level.objects.size(); ++i) {
+      bool f = fast.level.objects[i]->object.occludesCamera;
+      ASSERT_EQ(f, full.level.objects[i]->object.occludesCamera) << "object " << i;
+      occluded += f;
+    }
+    D3Vector back = *(eye - a).normalize();
+    float cf = fast.level.cd.clearDistance(a, back, 4.3f, 0.2f, 0.1f);
+    ASSERT_EQ(cf, full.level.cd.clearDistance(a, back, 4.3f, 0.2f, 0.1f));
+    shortened += cf < 4.3f;
+    D3Vector pf, nf, pa, na;
+    bool below = fast.level.cd.surfaceBelow(a, 3, &pf, &nf);
+    ASSERT_EQ(below, full.level.cd.surfaceBelow(a, 3, &pa, &na));
+    if (below) {
+      ASSERT_EQ(pf.y, pa.y);
+    }
+    surfaces += below;
+  }
+  for (size_t i = 0; i < fast.walkers.size(); ++i) returns += !fast.walkers[i]->isTranslating();
+  // The run must have met every kind of contact, or it proves nothing.
+  EXPECT_GT(contacts, 20);
+  EXPECT_GT(returns, 3);
+  EXPECT_GT(occluded, 20);
+  EXPECT_GT(shortened, 20);
+  EXPECT_GT(surfaces, 100);
+}
+
+TEST(BroadPhase, APushIntoAnotherModelsReachIsTestedThere) {
+  // Two walls a narrow gap apart; the insect flies into the first from inside the gap,
+  // whose push carries it within reach of the second, which it was not near before.
+  for (float gap : {0.24f, 0.26f, 0.28f}) {
+    SCOPED_TRACE(testing::Message() << "gap " << gap);
+    D3Vector ends[2];
+    bool touched[2];
+    for (bool everyModel : {false, true}) {
+      Level level;
+      level.world({wallZ(0, 3)});
+      SceneObject& second = level.world({reversed(wallZ(0, 3))}, D3Vector(0, 0, gap));
+      if (everyModel)
+        for (CollisionModel3D*& m : level.cd.worldModels) m = new Unbounded(m);
+      ends[everyModel] = level.fly(D3Vector(0.5f, 1, gap - 0.02f), D3Vector(0.5f, 1, 0.05f));
+      touched[everyModel] = second.collided;
+    }
+    EXPECT_TRUE(touched[1]) << "the case must reach the second wall";
+    EXPECT_EQ(touched[0], touched[1]);
+    EXPECT_EQ(ends[0].z, ends[1].z);
+  }
+}
+
+TEST(FrameModels, AreMadeOnlyForTheFramesAStepAsksFor) {
+  Level level;
+  level.world({floorY(0, 20)});
+  std::vector<Frame> frames;
+  for (int f = 0; f < 6; ++f) frames.push_back(floorY(1 + 0.5f * f, 1));
+  auto model = modelOf(frames, "walk");
+  SceneObject a, b;  // one model at one scale: one set for both
+  for (SceneObject* o : {&a, &b}) {
+    D3Vector at(o == &a ? 0.0f : 10.0f, 0, 0);
+    o->init(model.get(), nullptr, &at, 1);
+    o->setAnims(model->animations, int(model->animations.size()));
+    level.cd.genCollisionModel2(o);
+    o->setCollisionMode(0, 1);
+  }
+  auto made = [&] {
+    int n = 0;
+    for (CollisionModel3D* m : level.cd.frameModelSets[0]) n += m != nullptr;
+    return n;
+  };
+  ASSERT_EQ(level.cd.frameModelSets.size(), 1u);
+  EXPECT_EQ(made(), 0) << "nothing is made at the level start";
+  // A frozen creature far from the insect needs no model yet.
+  b.stopped = true;
+  b.frozenFrame = 4;
+  level.fly(D3Vector(0.2f, 6, 0.2f), D3Vector(0.3f, 6, 0.2f));
+  EXPECT_EQ(made(), 0);
+  // Landing on it makes the frame it is frozen at, and only that one.
+  D3Vector end = level.fly(D3Vector(10.2f, 4, 0.2f), D3Vector(10.2f, 3.05f, 0.2f));
+  EXPECT_NEAR(end.y, 3.15f, 1e-3f) << "frame 4's top is at 3";
+  EXPECT_EQ(made(), 1);
+  // The other creature of the set, frozen at the same frame, uses that same model.
+  a.stopped = true;
+  a.frozenFrame = 4;
+  end = level.fly(D3Vector(0.2f, 4, 0.2f), D3Vector(0.2f, 3.05f, 0.2f));
+  EXPECT_NEAR(end.y, 3.15f, 1e-3f);
+  EXPECT_EQ(made(), 1);
+  // A shadow on a walking creature makes the frame it shows.
+  a.stopped = false;
+  a.animating = true;
+  a.anims[0].current = 2;
+  D3Vector point, normal;
+  ASSERT_TRUE(level.cd.surfaceBelow(D3Vector(0.5f, 5, 0.5f), 10, &point, &normal));
+  EXPECT_NEAR(point.y, 2, 1e-4f);
+  EXPECT_EQ(made(), 2);
+}
+
 }  // namespace
