@@ -41,6 +41,11 @@ void CollisionMesh::finalize() {
   }
   tree.build(added, usable);
   quads.build(tree);
+  nearModel = 0;
+  if (!tree.empty())
+    for (int a = 0; a < 3; ++a)
+      nearModel = std::max({nearModel, 16.0 * std::fabs(tree.nodes[0].lo[a]),
+                            16.0 * std::fabs(tree.nodes[0].hi[a])});
   leafTriangle = tree.order;
   leafCorners.resize(9 * leafTriangle.size());
   leafNormal.resize(leafTriangle.size());

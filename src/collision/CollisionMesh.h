@@ -47,7 +47,10 @@ class CollisionMesh : public CollisionModel3D {
   std::vector<int32_t> leafTriangle;
   std::vector<Vec3> leafNormal;  // unit normal of every slot
   AabbTree tree;                 // mesh pairs walk this one
-  QuadTree quads;                // rays and spheres walk this one
+  // Segments whose ends lie within this of the model's origin (in each coordinate) are
+  // tested as they are: 16 times the model's largest coordinate.
+  double nearModel = 0;
+  QuadTree quads;  // rays and spheres walk this one
 
   Affine toWorld = Affine::identity();
   Affine toModel = Affine::identity();

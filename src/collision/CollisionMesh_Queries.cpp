@@ -104,9 +104,13 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
     return false;
   Vec3 om = toModel.point(o), dm = toModel.vector(d);
   // Cut the segment to the model's box first, so that a nearly endless segment
-  // does not turn into far-away end points that have lost their precision.
+  // does not turn into far-away end points that have lost their precision. A
+  // segment whose ends already lie near the model needs no cut (and no divisions).
   double t0 = segMin, t1 = segMax;
-  if (!clipToBox(tree.nodes[0], om, dm, t0, t1)) return false;
+  double reach = std::max(std::fabs(t0), std::fabs(t1)) *
+                 std::max({std::fabs(dm.x), std::fabs(dm.y), std::fabs(dm.z)});
+  bool near = std::max({std::fabs(om.x), std::fabs(om.y), std::fabs(om.z)}) + reach <= nearModel;
+  if (!near && !clipToBox(tree.nodes[0], om, dm, t0, t1)) return false;
   // Every triangle is tested against these same two end points: watertight.
   Vec3 p = om + dm * t0, q = om + dm * t1;
   QuadSegmentProbe probe(p, q - p);
@@ -123,11 +127,22 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
     if (!mask) continue;
     // Children nearest first: leaves are tested at once, inner nodes pushed far to near.
     int order[4], count = 0;
-    for (int c = 0; c < 4; ++c)
-      if (mask & (1 << c)) order[count++] = c;
+    for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) order[count++] = __builtin_ctz(m);
     for (int i = 1; i < count; ++i)  // at most four: insertion sort
       for (int j = i; j > 0 && entry[order[j]] < entry[order[j - 1]]; --j)
         std::swap(order[j], order[j - 1]);
+    // Inner children go on the stack first, and are asked for from memory at once, so
+    // that their fetch overlaps the leaf tests below.
+    for (int k = count - 1; k >= 0; --k) {
+      if (n.count[order[k]] != 0) continue;
+      int32_t child = n.index[order[k]];
+      stack[top++] = child;
+#if defined(__SSE2__)
+      const char* at = reinterpret_cast<const char*>(&quads.nodes[child]);
+      _mm_prefetch(at, _MM_HINT_T0);
+      _mm_prefetch(at + 64, _MM_HINT_T0);
+#endif
+    }
     bool done = false;
     for (int k = 0; k < count && !done; ++k) {
       int c = order[k];
@@ -147,8 +162,6 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
       }
     }
     if (done) break;
-    for (int k = count - 1; k >= 0; --k)
-      if (n.count[order[k]] == 0) stack[top++] = n.index[order[k]];
   }
   if (bestSlot < 0) return false;
   hitTriangle = leafTriangle[bestSlot];

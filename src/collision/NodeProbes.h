@@ -129,35 +129,42 @@ class PointProbe {
 #endif
 };
 
-// The segment p + s * d against the four child boxes of a quad node.
+// The segment p + s * d against the four child boxes of a quad node. An axis the
+// segment does not move along gets a huge finite reciprocal instead of a branch:
+// (lo - p) and (hi - p) then scale to values far outside any limit, of the right
+// signs, when p lies outside the slab, and to a range holding [0, limit] when it
+// lies inside; a product is never 0 * infinity, so no lane turns into NaN.
 class QuadSegmentProbe {
  public:
   QuadSegmentProbe(Vec3 origin, Vec3 d) {
     const double pv[3] = {origin.x, origin.y, origin.z}, dv[3] = {d.x, d.y, d.z};
     for (int a = 0; a < 3; ++a) {
       p[a] = float(pv[a]);
-      flat[a] = dv[a] == 0;
-      inv[a] = flat[a] ? 0.0f : float(1.0 / dv[a]);
+      double r = dv[a] == 0 ? 1e30 : 1.0 / dv[a];
+      // A reciprocal beyond float range is as good as the huge one, and stays finite.
+      inv[a] = float(std::max(-1e30, std::min(1e30, r)));
+#if defined(__SSE2__)
+      p4[a] = _mm_set1_ps(p[a]);
+      inv4[a] = _mm_set1_ps(inv[a]);
+#endif
     }
   }
 
   // Bit c set when the segment part [0, limit] enters child c; entry[c] is where.
   int enter(const QuadNode& n, float limit, float* entry) const {
 #if defined(__SSE2__)
-    __m128 ok = _mm_castsi128_ps(_mm_cmpgt_epi32(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.count)), _mm_set1_epi32(-1)));
-    __m128 tmin = _mm_setzero_ps(), tmax = _mm_set1_ps(limit);
-    for (int a = 0; a < 3; ++a) {
-      __m128 lo = _mm_loadu_ps(n.lo[a]), hi = _mm_loadu_ps(n.hi[a]), pa = _mm_set1_ps(p[a]);
-      if (flat[a]) {
-        ok = _mm_and_ps(ok, _mm_and_ps(_mm_cmple_ps(lo, pa), _mm_cmple_ps(pa, hi)));
-        continue;
-      }
-      __m128 ia = _mm_set1_ps(inv[a]);
-      __m128 t0 = _mm_mul_ps(_mm_sub_ps(lo, pa), ia), t1 = _mm_mul_ps(_mm_sub_ps(hi, pa), ia);
+    __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(n.lo[0]), p4[0]), inv4[0]);
+    __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(n.hi[0]), p4[0]), inv4[0]);
+    __m128 tmin = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(t0, t1));
+    __m128 tmax = _mm_min_ps(_mm_set1_ps(limit), _mm_max_ps(t0, t1));
+    for (int a = 1; a < 3; ++a) {
+      t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(n.lo[a]), p4[a]), inv4[a]);
+      t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(n.hi[a]), p4[a]), inv4[a]);
       tmin = _mm_max_ps(tmin, _mm_min_ps(t0, t1));
       tmax = _mm_min_ps(tmax, _mm_max_ps(t0, t1));
     }
+    __m128 ok = _mm_castsi128_ps(_mm_cmpgt_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.count)), _mm_set1_epi32(-1)));
     ok = _mm_and_ps(ok, _mm_cmple_ps(tmin, tmax));
     _mm_storeu_ps(entry, tmin);
     return _mm_movemask_ps(ok);
@@ -166,18 +173,13 @@ class QuadSegmentProbe {
     for (int c = 0; c < 4; ++c) {
       if (n.count[c] < 0) continue;
       float s0 = 0, s1 = limit;
-      bool in = true;
-      for (int a = 0; a < 3 && in; ++a) {
-        if (flat[a]) {
-          in = p[a] >= n.lo[a][c] && p[a] <= n.hi[a][c];
-          continue;
-        }
+      for (int a = 0; a < 3; ++a) {
         float t0 = (n.lo[a][c] - p[a]) * inv[a], t1 = (n.hi[a][c] - p[a]) * inv[a];
         s0 = std::max(s0, std::min(t0, t1));
         s1 = std::min(s1, std::max(t0, t1));
       }
       entry[c] = s0;
-      if (in && s0 <= s1) mask |= 1 << c;
+      if (s0 <= s1) mask |= 1 << c;
     }
     return mask;
 #endif
@@ -185,7 +187,9 @@ class QuadSegmentProbe {
 
  private:
   float p[3], inv[3];
-  bool flat[3];
+#if defined(__SSE2__)
+  __m128 p4[3], inv4[3];
+#endif
 };
 
 // A point against the four child boxes of a quad node: which lie within a reach.

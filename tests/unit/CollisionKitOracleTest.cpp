@@ -66,6 +66,12 @@ TEST_P(KitOracle, RaysAgreeWithEveryTriangleTested) {
       float dl = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
       for (float& c : dir) c /= dl;
       float reach = lenDist(rng);
+      // Every other query starts far back along the same line: such a segment is cut
+      // to the model's box before its triangles are tested.
+      if (q % 2) {
+        for (int k = 0; k < 3; ++k) origin[k] -= 500 * dir[k];
+        reach += 500;
+      }
       V p = fromFloats(origin), d = fromFloats(dir), end = p + d * reach;
       bool unsure = false, any = false;
       Real nearest = 2;
@@ -94,7 +100,9 @@ TEST_P(KitOracle, RaysAgreeWithEveryTriangleTested) {
         Real at;
         EXPECT_EQ(segment(p, end, s.world[index], at), kYes) << "reported triangle is not hit";
         Real along = dot(fromFloats(point) - p, d);
-        Real tol = 1e-5L * (1 + std::fabs(offset));
+        // A float unit direction is unit only to about 1e-7: over a start 500 back that
+        // alone moves a distance along the line by 1e-4.
+        Real tol = 1e-5L * (1 + std::fabs(offset)) + 2e-7L * reach;
         EXPECT_NEAR(double(along), double(at * reach), double(tol));
         EXPECT_LT(double(len(fromFloats(point) - (p + d * along))), double(tol));
         if (closest) {
