@@ -126,8 +126,9 @@ void BM_CollisionPass(benchmark::State& state) {
   CollisionDetection& cd = level.game->collision;
   SceneObject* p = level.player;
   const D3Vector centre(0, 4, 0);
-  double angle = 0;
+  double angle = 0, seconds = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     // The controls move the insect about 0.1 a frame; the draw then stores the position.
     angle += 0.01;
     D3Vector to(centre.x + 10.0f * static_cast<float>(std::cos(angle)), centre.y,
@@ -136,7 +137,12 @@ void BM_CollisionPass(benchmark::State& state) {
     level.cam.setPosition(to);
     level.game->doCD();
     p->lastPosition = p->position;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
+  const double passes = static_cast<double>(state.iterations());
+  state.counters["pass_us"] = 1e6 * seconds / passes;
+  // Flat across the folds when the pass grows linearly with the objects.
+  state.counters["ns_per_object"] = 1e9 * seconds / passes / static_cast<double>(level.objects());
   state.counters["objects"] = static_cast<double>(level.objects());
   state.counters["world_models"] = static_cast<double>(cd.worldModels.size());
   state.counters["moving"] = static_cast<double>(cd.dynamicObjects.size());
