@@ -81,8 +81,8 @@ void BM_AnimateVsCopy(benchmark::State& state) {
   state.SetLabel(path.substr(path.rfind('/') + 1));
   state.counters["unique_vertices"] = p.uniqueCount;
   state.counters["animate_ns_per_vertex"] = 1e9 * animate / draws / p.uniqueCount;
-  state.counters["animate_vs_memcpy"] = animate / copy;
-  state.counters["animate_vs_plain_blend"] = animate / plain;
+  state.counters["ratio_animate_vs_memcpy"] = animate / copy;
+  state.counters["ratio_animate_vs_plain_blend"] = animate / plain;
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void BM_RayKitVsEmbree(benchmark::State& state) {
   state.SetLabel(closest ? "nearest hit" : "any hit");
   state.counters["kit_ns"] = 1e9 * kitSeconds / rays;
   state.counters["embree_ns"] = 1e9 * embreeSeconds / rays;
-  state.counters["kit_vs_embree"] = kitSeconds / embreeSeconds;
+  state.counters["ratio_kit_vs_embree"] = kitSeconds / embreeSeconds;
   // Both saw the same rays: the same answers, or the ratio compares different work.
   state.counters["answers_differ"] = kitHits != embreeHits;
 }
