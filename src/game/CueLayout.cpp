@@ -90,6 +90,7 @@ std::vector<CueLayout::Zone> CueLayout::biteZones(const std::vector<Marker>& mar
       // insect cannot be frozen.
       bool frozen = h->stopped || h->stopPending;
       z.safe = frozen || (zirpelTime && !h->reactionFlagA);
+      z.unaware = !h->reactionFlagA && !h->reactionFlagB && !h->isRotating() && !h->isTranslating();
       out.push_back(z);
       break;
     }

@@ -31,6 +31,9 @@ class CueLayout {
     float box[6] = {0, 0, 0, 0, 0, 0};  // world box: max x, y, z, then min x, y, z
     int id = 0;
     bool safe = false;  // frozen, or Zirpel Time runs and the human has not seen the insect
+    // Neither sees nor hears the insect nor turns or walks after it: Zirpel Time
+    // started now would freeze it.
+    bool unaware = false;
   };
 
   // The blob shadow on the surface under the insect.

@@ -88,7 +88,7 @@ void TargetCues::drawMarker(D3Vector at, D3Vector eye) {
 
 void TargetCues::endMarkers() { glPopAttrib(); }
 
-void TargetCues::drawZone(const float box[6], bool safe, D3Vector eye) {
+void TargetCues::drawZone(const float box[6], bool safe, bool unaware, D3Vector eye) {
   const float X = box[0], Y = box[1], Z = box[2], x = box[3], y = box[4], z = box[5];
   // The eight corners; faces and edges index into them.
   const float c[8][3] = {{x, y, z}, {X, y, z}, {X, y, Z}, {x, y, Z},
@@ -97,7 +97,7 @@ void TargetCues::drawZone(const float box[6], bool safe, D3Vector eye) {
                                   {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
   static const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                    {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-  const float* rgb = safe ? kZoneSafe : kZoneDeadly;
+  const float* rgb = safe ? kZoneSafe : unaware ? kZoneUnaware : kZoneDeadly;
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT |
                GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT);
   glDisable(GL_LIGHTING);

@@ -22,6 +22,7 @@ class TargetCues {
   static constexpr int kShadowSegments = 16;  // rim points of the shadow disc
   static constexpr float kZoneSafe[3] = {0.2f, 0.95f, 0.35f};
   static constexpr float kZoneDeadly[3] = {1.0f, 0.25f, 0.15f};
+  static constexpr float kZoneUnaware[3] = {1.0f, 0.8f, 0.1f};
   static constexpr float kZoneFaceAlpha = 0.12f;
   static constexpr float kZoneEdgeAlpha = 0.7f;
 
@@ -37,9 +38,11 @@ class TargetCues {
   // Ends the batch and restores the state.
   void endMarkers();
   // A bite zone: the world box (max x, y, z, min x, y, z) as faint faces with clearer
-  // edges, green where flying in is a bite and red where it is a deadly touch. Faces
+  // edges, green where flying in is a bite, red where it is a deadly touch and the
+  // human watches, amber where it is deadly but the human is unaware (a bite once
+  // Zirpel Time runs). Faces
   // are depth-tested but leave the depth buffer alone, so the human shows through.
   // With the eye inside the box only the edges are drawn: the faces would wash the
   // whole view.
-  void drawZone(const float box[6], bool safe, D3Vector eye);
+  void drawZone(const float box[6], bool safe, bool unaware, D3Vector eye);
 };

@@ -306,7 +306,7 @@ void GameMenu::drawCues() {
   if (!cues.zones) return;
   for (const CueLayout::Zone& z : CueLayout::biteZones(markers, levelLoader->pushingObjects,
                                                        camera->position, frameBulletTime != 1.0f))
-    cues.drawZone(z.box, z.safe, eye);
+    cues.drawZone(z.box, z.safe, z.unaware, eye);
 }
 
 void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {

@@ -253,9 +253,10 @@ TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
   EXPECT_GT(pinkWithin(redrawWithMarkerAt(d, table.position), mx, my, 40), 0) << where(d);
 }
 
-// Pixels the cues turned more red than green, and more green than red.
+// Pixels the cues tinted red (red up, green down), amber (red and green up, blue
+// down) and green (green up more than red).
 struct Shift {
-  int reddish = 0, greenish = 0;
+  int reddish = 0, amber = 0, greenish = 0;
 };
 Shift shift(const Picture& with, const Picture& without) {
   Shift s;
@@ -263,16 +264,18 @@ Shift shift(const Picture& with, const Picture& without) {
     for (int x = 0; x < with.w; ++x) {
       int dr = with.at(x, y)[0] - without.at(x, y)[0];
       int dg = with.at(x, y)[1] - without.at(x, y)[1];
-      if (dr > dg + 12) ++s.reddish;
+      int db = with.at(x, y)[2] - without.at(x, y)[2];
+      if (dr > 12 && dg < -12) ++s.reddish;
+      if (dr > 12 && dg > 4 && db < -12) ++s.amber;
       if (dg > dr + 12) ++s.greenish;
     }
   return s;
 }
 
 // Walking up behind the woman of the Garden Room (a blood goal makes her a target),
-// her bite zone shows red: flying in now would kill. Take off and start Zirpel Time
-// and the same zone turns green: now it is a bite.
-TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetRedOutsideZirpelTimeGreenInIt) {
+// her bite zone shows amber: she is unaware, but flying in now would kill. Take off
+// and start Zirpel Time and the same zone turns green: now it is a bite.
+TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetAmberOnFootGreenInZirpelTime) {
   begin("Garden Room");
   if (HasFatalFailure()) return;
   SceneObject* woman = d.objectById(4);
@@ -283,7 +286,7 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetRedOutsideZirpelTimeGreenInIt) 
   Picture with, without;
   twoFramesOfZones(&with, &without);
   Shift fromStart = shift(with, without);
-  EXPECT_EQ(fromStart.reddish + fromStart.greenish, 0)
+  EXPECT_EQ(fromStart.reddish + fromStart.amber + fromStart.greenish, 0)
       << "a zone shows from the start, " << (far - woman->position).length() << " away";
 
   // On foot, silent, to 3.5 behind her back (her box ends 1.15 behind her centre).
@@ -291,9 +294,9 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetRedOutsideZirpelTimeGreenInIt) 
   d.lookAt(woman->position + D3Vector(0, 3, 0));
   twoFramesOfZones(&with, &without);
   Shift onFoot = shift(with, without);
-  if (onFoot.reddish < 200) with.save("cues_zone_on_foot");
-  EXPECT_GT(onFoot.reddish, 200) << where(d);
-  EXPECT_LT(onFoot.greenish, onFoot.reddish / 10) << where(d);
+  if (onFoot.amber < 200) with.save("cues_zone_on_foot");
+  EXPECT_GT(onFoot.amber, 200) << where(d);
+  EXPECT_LT(onFoot.greenish + onFoot.reddish, onFoot.amber / 10) << where(d);
 
   d.tap(' ');
   d.tap('b');
@@ -303,7 +306,7 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetRedOutsideZirpelTimeGreenInIt) 
   Shift inZirpelTime = shift(with, without);
   if (inZirpelTime.greenish < 200) with.save("cues_zone_zirpel_time");
   EXPECT_GT(inZirpelTime.greenish, 200) << where(d);
-  EXPECT_LT(inZirpelTime.reddish, inZirpelTime.greenish / 10) << where(d);
+  EXPECT_LT(inZirpelTime.reddish + inZirpelTime.amber, inZirpelTime.greenish / 10) << where(d);
   EXPECT_FALSE(woman->reactionFlagA) << "she noticed the take-off";
 }
 

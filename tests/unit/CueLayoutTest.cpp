@@ -269,21 +269,26 @@ TEST(CueLayoutShadowEmpty, NoWorldModelsNoShadow) {
 }  // namespace
 
 // A human's bite zone shows near it and tells whether flying in now bites or kills:
-// the same state the creature logic freezes by (Zirpel Time, not seen, or frozen).
+// the same state the creature logic freezes by (Zirpel Time, not seen, or frozen),
+// and whether the human is unaware of it, so that Zirpel Time started now would bite.
 TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
   struct Case {
     const char* what;
     D3Vector insect;
     bool zirpelTime, seen, frozen;
     bool shown, safe;
+    bool heard = false, unaware = true;
   };
   // The human's box spans x -1..1, y 0..8, z 9..11 (it stands at z 10).
   const Case cases[] = {
       {"behind it in Zirpel Time, unseen", D3Vector(0, 2, 13), true, false, false, true, true},
       {"inside it in Zirpel Time, unseen", D3Vector(0, 2, 10.5f), true, false, false, true, true},
-      {"in Zirpel Time but seen", D3Vector(0, 2, 13), true, true, false, true, false},
-      {"outside Zirpel Time", D3Vector(0, 2, 13), false, false, false, true, false},
-      {"frozen, after Zirpel Time ran out", D3Vector(0, 2, 13), false, true, true, true, true},
+      {"in Zirpel Time but seen", D3Vector(0, 2, 13), true, true, false, true, false, false, false},
+      {"outside Zirpel Time, unaware", D3Vector(0, 2, 13), false, false, false, true, false},
+      {"outside Zirpel Time, heard", D3Vector(0, 2, 13), false, false, false, true, false, true,
+       false},
+      {"frozen, after Zirpel Time ran out", D3Vector(0, 2, 13), false, true, true, true, true,
+       false, false},
       {"just within reach", D3Vector(0, 2, 11 + CueLayout::kZoneReach - 0.01f), true, false, false,
        true, true},
       {"beyond reach", D3Vector(0, 2, 11 + CueLayout::kZoneReach + 0.01f), true, false, false,
@@ -300,6 +305,7 @@ TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
     const float offsets[6] = {1, 8, 1, -1, 0, -1};
     std::copy(offsets, offsets + 6, human.forceBox);
     human.reactionFlagA = c.seen;
+    human.reactionFlagB = c.heard;
     human.stopped = c.frozen;
     egg.id = 2;
     egg.creatureKind = 2;
@@ -316,6 +322,7 @@ TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
     if (!c.shown) continue;
     EXPECT_EQ(zones[0].id, 4);
     EXPECT_EQ(zones[0].safe, c.safe);
+    EXPECT_EQ(zones[0].unaware, c.unaware);
     const float world[6] = {1, 8, 11, -1, 0, 9};
     for (int k = 0; k < 6; k++) EXPECT_FLOAT_EQ(zones[0].box[k], world[k]) << k;
   }
