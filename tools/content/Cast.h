@@ -42,7 +42,7 @@ class Cast {
   static Md2Model roomNursery();
   // A conservatory 26 x 24 glazed on three sides (seven windows), door south.
   static Md2Model roomConservatory();
-  // A bathroom 22 x 22: door south, one window north.
+  // A bathroom 22 x 34: door south, one window north.
   static Md2Model roomBath();
   // The closed hall behind a room's door, its door hole facing -z at the origin.
   static Md2Model hall();

@@ -173,9 +173,10 @@ Md2Model Cast::roomConservatory() {
 }
 
 Md2Model Cast::roomBath() {
-  // 22 x 22, tiled: the door in the south wall, one window north.
+  // 22 x 34, tiled: the door in the south wall, one window north; long, so that the door
+  // lies out of earshot of the far end.
   Mesh m;
-  const float X = 11, Z = 11, T = kWallT;
+  const float X = 11, Z = 17, T = kWallT;
   wall(m, true, Z, 1, -X - T, X + T, {{2, 7, 0, 10.5f}});
   wall(m, true, -Z, -1, -X - T, X + T, {{-3, 3, 4.5f, 9.5f}});
   wall(m, false, -X, -1, -Z, Z, {});
