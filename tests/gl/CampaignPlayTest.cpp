@@ -1,8 +1,9 @@
 // Play-throughs of the shipped campaign on the real game objects: each mission
 // is started through the menus and played to victory with scripted keys and
 // pointer motion (the insect is steered, never placed), then the success
-// screen must be up and the next mission unlocked on disk. One mission is also
-// lost by walking into a human that still moves.
+// screen must be up and the next mission unlocked on disk. The whole chain is
+// also played from the shipped list, every unlock made by winning, and two
+// missions are lost to humans that still move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -476,24 +477,55 @@ INSTANTIATE_TEST_SUITE_P(TiledHall, TiledHallApproach, ::testing::ValuesIn(appro
                            return info.param.name;
                          });
 
-// Ways of touching the man in the Tiled Hall while he still moves.
+// Ways of losing a mission: touching a human while it still moves (walking or
+// flying into the man in the Tiled Hall, taking off behind the man in the
+// Bathroom without Zirpel Time, so he hears, turns and walks into the insect), or
+// staying on a bitten human's back until Zirpel Time runs out.
 struct LossCase {
   const char* name;
+  const char* mission;
+  const char* file;
+  const char* nextFile;  // stays locked
+  MissionLogic::LossCause cause;
+  bool zirpelTime;  // the loss uses up Zirpel Time; otherwise the budget stays untouched
+  int humanId;      // the human that kills the insect
   std::function<bool(GameDriver&)> touch;
 };
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<LossCase>& losses() {
+  using Cause = MissionLogic::LossCause;
   static const std::vector<LossCase> cases = {
-      {"WalkingIntoHim",
+      {"WalkingIntoHim", "Tiled Hall", "Data/Mission/mission3.txt", "Data/Mission/mission7.txt",
+       Cause::MovingHuman, false, 4,
        [](GameDriver& d) {
          return d.walkTo(D3Vector(-4, 0, -9), 0.0f, 15, [&] { return missionOver(d); });
        }},
-      {"FlyingIntoHim",
+      {"FlyingIntoHim", "Tiled Hall", "Data/Mission/mission3.txt", "Data/Mission/mission7.txt",
+       Cause::MovingHuman, false, 4,
        [](GameDriver& d) {
          // Up to his back on foot, then into him in flight without bullet time.
          return d.walkTo(D3Vector(-4, 0, -6.5f), 0.3f, 15) &&
                 d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 10, [&] { return missionOver(d); });
+       }},
+      {"TakingOffBehindHimUnslowed", "Bathroom", "Data/Mission/mission8.txt", "",
+       Cause::MovingHuman, false, 4,
+       [](GameDriver& d) {
+         // Behind him on foot, then up into the air without Zirpel Time: he hears the
+         // buzz and turns round, and the insect flying on into him dies.
+         if (!d.walkTo(D3Vector(2, 0, -10.5f), 0.3f, 20)) return false;
+         d.tap(' ');
+         auto* man = d.objectById(4);
+         if (!d.runUntil([&] { return man->reactionFlagB || missionOver(d); }, 100)) return false;
+         return d.flyTo(man->position + D3Vector(0, 1.5f, 0), 0.0f, 10,
+                        [&] { return missionOver(d); });
+       }},
+      {"StayingOnHisBackPastZirpelTime", "Bathroom", "Data/Mission/mission8.txt", "",
+       Cause::ZirpelTimeEnded, true, 4,
+       [](GameDriver& d) {
+         biteFromBehind(d, 4, D3Vector(2, 0, -10.5f), D3Vector(2, 1.5f, -12.2f),
+                        [&] { return missionOver(d); });
+         return !::testing::Test::HasFatalFailure() && missionOver(d);
        }},
   };
   return cases;
@@ -506,36 +538,44 @@ class CampaignLoss : public ::testing::TestWithParam<LossCase> {
 };
 
 TEST_P(CampaignLoss, TouchingAMovingHumanEndsOnTheGameOverScreen) {
-  unlockUpTo("Data/Mission/mission3.txt");
+  const LossCase& c = GetParam();
+  unlockUpTo(c.file);
   GameDriver d;
   d.start();
   std::string why;
-  ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
-  ASSERT_TRUE(GetParam().touch(d)) << where(d);
-  // No bullet time was used: the budget is untouched (a pause counts as none).
-  EXPECT_EQ(d.menu().bulletTimeUsed, 0.0);
+  ASSERT_TRUE(d.startMission(c.mission, &why)) << why;
+  ASSERT_TRUE(c.touch(d)) << where(d);
+  if (c.zirpelTime) {
+    EXPECT_GT(d.menu().bulletTimeUsed, 0.0);
+  } else {
+    // No bullet time was used: the budget is untouched (a pause counts as none).
+    EXPECT_EQ(d.menu().bulletTimeUsed, 0.0);
+  }
   EXPECT_EQ(d.menu().missionStatus, 0) << where(d);
+  EXPECT_EQ(d.missionLogic()->lossCause, c.cause);
   EXPECT_EQ(d.player()->blood, 0.0f);
-  EXPECT_FALSE(d.objectById(4)->bitten);
+  EXPECT_EQ(d.objectById(c.humanId)->bitten, c.zirpelTime);
   d.frame();
   EXPECT_TRUE(d.menu().gameOverShown);
   EXPECT_FALSE(d.menu().successShown);
   EXPECT_TRUE(d.controls().paused);
   EXPECT_EQ(d.ctrlMode(), Controls::kMenu);
-  EXPECT_FALSE(unlockedOnDisk("Data/Mission/mission4.txt"));
+  if (*c.nextFile) {
+    EXPECT_FALSE(unlockedOnDisk(c.nextFile));
+  }
   // RESTART loads the same mission again from scratch.
   ASSERT_EQ(d.menu().selectedItem, 1);
   d.run(0.5);  // the screen takes a choice only after half a second
   d.chooseItem(1);
   ASSERT_TRUE(d.runUntil([&] { return d.menu().levelLoaded; }, 500));
   ASSERT_NE(d.currentMission(), nullptr);
-  EXPECT_EQ(d.currentMission()->file, "Data/Mission/mission3.txt");
+  EXPECT_EQ(d.currentMission()->file, c.file);
   EXPECT_EQ(d.menu().missionStatus, -1);
   ASSERT_NE(d.player(), nullptr);
   EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(TiledHall, CampaignLoss, ::testing::ValuesIn(losses()),
+INSTANTIATE_TEST_SUITE_P(ShippedCampaign, CampaignLoss, ::testing::ValuesIn(losses()),
                          [](const ::testing::TestParamInfo<LossCase>& info) {
                            return info.param.name;
                          });
