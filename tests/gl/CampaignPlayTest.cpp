@@ -138,7 +138,7 @@ void playGardenRoom(GameDriver& d) {
 void playKitchen(GameDriver& d) {
   bool flew = false;
   const std::vector<std::vector<D3Vector>> ways = {
-      {D3Vector(-11, 0, -2)}, {D3Vector(-3, 0, -6)}, {D3Vector(0, 0, 9), D3Vector(11, 0, 6)}};
+      {D3Vector(-11, 0, -2)}, {D3Vector(-3, 0, -5)}, {D3Vector(0, 0, 9), D3Vector(11, 0, 6)}};
   for (const std::vector<D3Vector>& way : ways) {
     int before = d.player()->itemsFound;
     auto taken = [&] {
@@ -157,19 +157,19 @@ void playKitchen(GameDriver& d) {
 // wardrobe; hovering there, the insect is carried up to the ceiling and flies
 // across to the bowl on top of the wardrobe.
 void playChildsRoom(GameDriver& d) {
-  collectEgg(d, {D3Vector(-3, 5, 6)}, D3Vector(-6.5f, 2.6f, 5));
+  collectEgg(d, {D3Vector(0, 6, -2)}, D3Vector(-2.2f, 3.6f, -6.3f));
   if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(d.flyTo(D3Vector(6, 3, -6), 0.6f, 15)) << "to the fan " << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(7, 3, -1.5f), 0.6f, 15)) << "to the fan " << where(d);
   // Nothing held from here: only the fan carries the insect up.
   float before = d.camera().position.y;
-  ASSERT_TRUE(d.runUntil([&] { return d.camera().position.y > 11.5f; }, 250))
+  ASSERT_TRUE(d.runUntil([&] { return d.camera().position.y > 10.5f; }, 250))
       << "the fan did not lift the insect " << where(d);
   EXPECT_LT(before, 5.0f);
-  ASSERT_TRUE(d.flyTo(D3Vector(9.75f, 11.8f, -6), 0.0f, 10, [&] { return missionOver(d); }))
+  ASSERT_TRUE(d.flyTo(D3Vector(9.75f, 9.6f, -6), 0.0f, 10, [&] { return missionOver(d); }))
       << "wardrobe bowl " << where(d);
 }
 
-// Conservatory: on foot (unheard) to the eggs at the plants' feet, then up to the
+// Conservatory: on foot (unheard) to the eggs among the plants, then up to the
 // bowl on the table. In flight the birds hear the insect and come after it; they
 // cannot hurt it.
 void playConservatory(GameDriver& d) {
@@ -178,9 +178,9 @@ void playConservatory(GameDriver& d) {
     for (int id : {4, 5}) birdsHeard = birdsHeard || d.objectById(id)->reactionFlagB;
   };
   for (int id : {4, 5}) ASSERT_EQ(d.objectById(id)->creatureKind, 1) << "object " << id;
-  const std::vector<std::vector<D3Vector>> ways = {{D3Vector(-8, 0, 0), D3Vector(-8.5f, 0, -9.5f)},
-                                                   {D3Vector(-1.5f, 0, -9.5f)},
-                                                   {D3Vector(10, 0, -4), D3Vector(8.5f, 0, 9.5f)}};
+  // The last way passes under the table, between its legs.
+  const std::vector<std::vector<D3Vector>> ways = {
+      {D3Vector(-7, 0, -6)}, {D3Vector(0, 0, -6.5f)}, {D3Vector(7, 0, 6)}};
   for (const std::vector<D3Vector>& way : ways) {
     int before = d.player()->itemsFound;
     for (size_t i = 0; i + 1 < way.size(); i++)
@@ -202,7 +202,7 @@ void playConservatory(GameDriver& d) {
     watchBirds();
     return missionOver(d);
   };
-  ASSERT_TRUE(d.flyTo(D3Vector(6, 7, 5), 1.0f, 15, heard)) << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(2, 6, 8), 1.0f, 15, heard)) << where(d);
   ASSERT_TRUE(d.flyTo(D3Vector(4, 5.5f, 0), 0.0f, 15, heard)) << "table bowl " << where(d);
   EXPECT_TRUE(birdsHeard) << "the birds hear the flight";
 }

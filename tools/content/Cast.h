@@ -57,7 +57,7 @@ class Cast {
   static Md2Model shelf();
   // A kitchen worktop on cupboards, 12 long, its front towards -z, top at 4.2.
   static Md2Model counter();
-  // A wardrobe 5 wide, 2.4 deep and 10 tall, doors towards -z.
+  // A wardrobe 5 wide, 2.4 deep and 8 tall, doors towards -z.
   static Md2Model wardrobe();
   // A bath tub 9 long (along z), 4.4 wide, rim at 3.2, hollow inside.
   static Md2Model bathtub();

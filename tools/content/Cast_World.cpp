@@ -305,11 +305,11 @@ Md2Model Cast::counter() {
 
 Md2Model Cast::wardrobe() {
   Mesh m;
-  m.box(span(-2.5f, 0, -1.2f, 2.5f, 10, 1.2f), L::kWood);
+  m.box(span(-2.5f, 0, -1.2f, 2.5f, 8, 1.2f), L::kWood);
   for (float x : {-1.25f, 1.25f}) {
-    m.box(span(x - 1.15f, 0.4f, -1.3f, x + 1.15f, 9.6f, -1.2f), L::kPaint);
+    m.box(span(x - 1.15f, 0.4f, -1.3f, x + 1.15f, 7.6f, -1.2f), L::kPaint);
     float h = x < 0 ? x + 0.9f : x - 0.9f;
-    m.box(span(h - 0.1f, 4.6f, -1.45f, h + 0.1f, 5.4f, -1.3f), L::kMetal);
+    m.box(span(h - 0.1f, 3.6f, -1.45f, h + 0.1f, 4.4f, -1.3f), L::kMetal);
   }
   return still(m, 512, 512, "Data/Textures/furniture.jpg");
 }
