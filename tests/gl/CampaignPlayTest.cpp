@@ -256,6 +256,30 @@ void playBathroom(GameDriver& d) {
   EXPECT_FALSE(heard) << "someone turned to the insect";
 }
 
+// Attic at Night: on foot to both eggs (east, then west by the plug's box), up
+// behind the man at the north window, bitten past 36 blood in Zirpel Time and, in
+// the same Zirpel Time, on to the bowl on the table beside him.
+void playAttic(GameDriver& d) {
+  for (D3Vector egg : {D3Vector(8, 0, 4), D3Vector(-8.5f, 0, 6)}) {
+    int before = d.player()->itemsFound;
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 20, [&] { return d.player()->itemsFound > before; }))
+        << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
+  }
+  auto* man = static_cast<PushingSceneObject*>(d.objectById(4));
+  biteFromBehind(d, 4, D3Vector(-8, 0, -6.5f), D3Vector(-8, 1.5f, -8.2f),
+                 [&] { return d.player()->blood > 36.5f || missionOver(d); });
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(d.controls().bulletTime);
+  EXPECT_TRUE(man->stopped || man->stopPending);
+  // Back out of his box, up over the table's edge (rubbing against furniture in
+  // Zirpel Time costs blood), then down into the bowl.
+  for (D3Vector w : {D3Vector(-8, 2, -7), D3Vector(-5.5f, 6.5f, -7.5f)})
+    ASSERT_TRUE(d.flyTo(w, 0.5f, 3)) << "waypoint " << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(-1, 5, -9), 0.0f, 5, [&] { return missionOver(d); }))
+      << "table bowl " << where(d);
+  EXPECT_TRUE(d.controls().bulletTime) << "the bowl is reached inside one Zirpel Time";
+}
+
 struct MissionCase {
   const char* name;
   const char* file;
@@ -273,7 +297,8 @@ const std::vector<MissionCase>& campaign() {
       {"Tiled Hall", "Data/Mission/mission3.txt", playTiledHall, "Data/Mission/mission7.txt"},
       {"Conservatory", "Data/Mission/mission7.txt", playConservatory, "Data/Mission/mission4.txt"},
       {"Garden Room", "Data/Mission/mission4.txt", playGardenRoom, "Data/Mission/mission8.txt"},
-      {"Bathroom", "Data/Mission/mission8.txt", playBathroom, ""},
+      {"Bathroom", "Data/Mission/mission8.txt", playBathroom, "Data/Mission/mission9.txt"},
+      {"Attic at Night", "Data/Mission/mission9.txt", playAttic, ""},
   };
   return cases;
 }
@@ -508,8 +533,8 @@ const std::vector<LossCase>& losses() {
          return d.walkTo(D3Vector(-4, 0, -6.5f), 0.3f, 15) &&
                 d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 10, [&] { return missionOver(d); });
        }},
-      {"TakingOffBehindHimUnslowed", "Bathroom", "Data/Mission/mission8.txt", "",
-       Cause::MovingHuman, false, 4,
+      {"TakingOffBehindHimUnslowed", "Bathroom", "Data/Mission/mission8.txt",
+       "Data/Mission/mission9.txt", Cause::MovingHuman, false, 4,
        [](GameDriver& d) {
          // Behind him on foot, then up into the air without Zirpel Time: he hears the
          // buzz and turns round, and the insect flying on into him dies.
@@ -520,8 +545,8 @@ const std::vector<LossCase>& losses() {
          return d.flyTo(man->position + D3Vector(0, 1.5f, 0), 0.0f, 10,
                         [&] { return missionOver(d); });
        }},
-      {"StayingOnHisBackPastZirpelTime", "Bathroom", "Data/Mission/mission8.txt", "",
-       Cause::ZirpelTimeEnded, true, 4,
+      {"StayingOnHisBackPastZirpelTime", "Bathroom", "Data/Mission/mission8.txt",
+       "Data/Mission/mission9.txt", Cause::ZirpelTimeEnded, true, 4,
        [](GameDriver& d) {
          biteFromBehind(d, 4, D3Vector(2, 0, -10.5f), D3Vector(2, 1.5f, -12.2f),
                         [&] { return missionOver(d); });

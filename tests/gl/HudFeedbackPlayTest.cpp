@@ -280,8 +280,8 @@ TEST_F(HudFeedbackPlay, StartScreenSelectionWrapsOverItsItemsOnly) {
 
 TEST_F(HudFeedbackPlay, TheSuckHintComesOnlyWithABloodGoal) {
   // The list reaches as many rows as are unlocked: open the whole campaign.
-  for (const char* m :
-       {"mission5", "mission6", "mission2", "mission3", "mission7", "mission4", "mission8"})
+  for (const char* m : {"mission5", "mission6", "mission2", "mission3", "mission7", "mission4",
+                        "mission8", "mission9"})
     unlock(std::string("Data/Mission/") + m + ".txt");
   struct Case {
     const char* mission;

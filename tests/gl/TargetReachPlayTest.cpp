@@ -343,12 +343,13 @@ TEST_P(TargetReach, TouchingTheTargetFromThisSideCounts) {
 // Sides a wall or furniture closes (a bowl on a shelf against the wall, an egg under
 // the bed): there is no approach to try, and each is checked to stay closed.
 std::set<std::string> walledOffSides() {
-  return {"Bedroom_15_above_flying",    "Bedroom_16_east_flying",     "Bedroom_17_above_flying",
-          "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",   "Bedroom_18_north_flying",
-          "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",     "Bedroom_18_west_on_foot",
-          "GardenRoom_17_above_flying", "GardenRoom_17_west_flying",  "LivingRoom_13_north_flying",
-          "LivingRoom_13_south_flying", "LivingRoom_14_north_flying", "Kitchen_18_north_flying",
-          "ChildsRoom_6_east_flying",   "Bathroom_5_left_flying"};
+  return {
+      "Bedroom_15_above_flying",    "Bedroom_16_east_flying",     "Bedroom_17_above_flying",
+      "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",   "Bedroom_18_north_flying",
+      "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",     "Bedroom_18_west_on_foot",
+      "GardenRoom_17_above_flying", "GardenRoom_17_west_flying",  "LivingRoom_13_north_flying",
+      "LivingRoom_13_south_flying", "LivingRoom_14_north_flying", "Kitchen_18_north_flying",
+      "ChildsRoom_6_east_flying",   "Bathroom_5_left_flying",     "AtticatNight_4_right_flying"};
 }
 
 std::vector<TargetCase> cases() {
@@ -385,6 +386,9 @@ std::vector<TargetCase> cases() {
       {"Bathroom", 7, Kind::Egg, true, D3Vector(), true},
       {"Bathroom", 4, Kind::Bite, true},
       {"Bathroom", 5, Kind::Bite, true},
+      {"Attic at Night", 8, Kind::Egg, true, D3Vector(), true},
+      {"Attic at Night", 9, Kind::Egg, true, D3Vector(), true},
+      {"Attic at Night", 4, Kind::Bite, true},
   };
   std::vector<TargetCase> v;
   for (const Target& t : targets) {

@@ -44,6 +44,8 @@ class Cast {
   static Md2Model roomConservatory();
   // A bathroom 22 x 34: door south, one window north.
   static Md2Model roomBath();
+  // An attic 28 x 24 under rafters: door south, windows north and west.
+  static Md2Model roomAttic();
   // The closed hall behind a room's door, its door hole facing -z at the origin.
   static Md2Model hall();
   // A floor slab w x d with its top at y = 0.

@@ -185,6 +185,21 @@ Md2Model Cast::roomBath() {
   return still(m, 256, 256, "Data/Textures/tiles.jpg");
 }
 
+Md2Model Cast::roomAttic() {
+  // 28 x 24 with bare plank walls: the door in the south wall, windows north and west,
+  // and rafters across just under the ceiling (high enough to fly below them).
+  Mesh m;
+  const float X = 14, Z = 12, T = kWallT;
+  wall(m, true, Z, 1, -X - T, X + T, {{-2.5f, 2.5f, 0, 10.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, X, 1, -Z, Z, {});
+  for (float x = -10.5f; x < X; x += 7)
+    m.box(span(x - 0.3f, kWallH - 0.3f, -Z, x + 0.3f, kWallH, Z), L::kWood);
+  ceiling(m, -X - T, -Z - T, X + T, Z + T);
+  return still(m, 256, 256, "Data/Textures/parquet.jpg");
+}
+
 Md2Model Cast::hall() {
   // The space behind a room's door: 12 wide and 7 deep, floor, walls and ceiling, open only
   // through a door hole that lines up with the room's (5 x 10.5, centred on the origin).
