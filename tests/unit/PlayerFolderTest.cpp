@@ -152,11 +152,11 @@ TEST(PlayerFolder, UnlocksStayThePlayersAndUpdatesArrive) {
 
   // A newer version: one shipped file changed, one new, and the unlocked mission changed too.
   writeFile((installed / "Level/level1.txt").string(), "START\nEND\n");
-  writeFile((installed / "Level/level9.txt").string(), "START\nEND\n");
+  writeFile((installed / "Level/level_new.txt").string(), "START\nEND\n");
   writeFile((installed / "Mission/mission5.txt").string(), before + "\n");
   ASSERT_TRUE(Launcher::preparePlayerFolder(installed.string(), player.string()));
   EXPECT_EQ(readFile((player / "Data/Level/level1.txt").string()), "START\nEND\n");
-  EXPECT_EQ(readFile((player / "Data/Level/level9.txt").string()), "START\nEND\n");
+  EXPECT_EQ(readFile((player / "Data/Level/level_new.txt").string()), "START\nEND\n");
   EXPECT_EQ(readFile((player / "Data/Mission/mission5.txt").string()), unlocked);
   // And it stays the player's at every later start.
   ASSERT_TRUE(Launcher::preparePlayerFolder(installed.string(), player.string()));
