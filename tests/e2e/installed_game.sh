@@ -51,18 +51,18 @@ quit_installed
 [[ -z "$(ls -A "$elsewhere")" ]] || zt_fail "the game wrote into the folder it was started from: $(ls -A "$elsewhere")"
 tree_hash | diff -q installed.before - >/dev/null || zt_fail "the installed tree changed while the game ran"
 
-# The game unlocks the second mission in the player's folder (as winning the first does).
+# The game unlocks a locked mission in the player's folder (as winning the one before does).
 mission2="$player/Data/Mission/mission2.txt"
 sed -i 's/^END$/UNLOCKED\nEND/' "$mission2"
 unlocked=$(sha1sum <"$mission2")
 
 # A newer version: a changed shipped level, a new file, and a changed mission2.
 echo "" >>"$root/share/zirpel-trox/Data/Level/level1.txt"
-cp "$root/share/zirpel-trox/Data/Level/level1.txt" "$root/share/zirpel-trox/Data/Level/level9.txt"
+cp "$root/share/zirpel-trox/Data/Level/level1.txt" "$root/share/zirpel-trox/Data/Level/level_new.txt"
 echo "" >>"$root/share/zirpel-trox/Data/Mission/mission2.txt"
 start_installed
 cmp -s "$player/Data/Level/level1.txt" "$root/share/zirpel-trox/Data/Level/level1.txt" || zt_fail "the changed shipped level did not arrive"
-[[ -f "$player/Data/Level/level9.txt" ]] || zt_fail "the new shipped file did not arrive"
+[[ -f "$player/Data/Level/level_new.txt" ]] || zt_fail "the new shipped file did not arrive"
 [[ "$(sha1sum <"$mission2")" == "$unlocked" ]] || zt_fail "the game-written mission was overwritten"
 grep -q "Kept your own Mission/mission2.txt" "$ZT_SCRATCH/stdout.log" || zt_fail "the game did not say it kept the player's file"
 quit_installed

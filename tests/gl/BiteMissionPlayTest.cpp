@@ -471,7 +471,7 @@ TEST_F(ShippedHallPlay, TheManIsBittenFromBehindInBulletTime) {
   ASSERT_TRUE(std::filesystem::exists("Data/Level/level3.txt"));
   frame();
   for (mis& m : gm->mission->missions) m.unlocked = true;
-  enterMission(3);
+  enterMission(5);  // the fifth mission of the campaign
   ASSERT_EQ(gm->mission->missions[gm->missionIndex].map, "Data/Level/level3.txt");
   const Objectives& goals = gm->mission->missions[gm->missionIndex].objectives;
   ASSERT_EQ(goals.biteTargets.size(), 1u);

@@ -216,7 +216,7 @@ TEST_F(LevelStart, RestartAndTheNextLevelStartLevelBehindTheInsect) {
     EXPECT_NEAR(p.z, start.z, 1e-4);
   }
 
-  // Won while looking down: START NEXT LEVEL opens the Bedroom.
+  // Won while looking down: START NEXT LEVEL opens the Kitchen.
   lookAway(d);
   Objectives& o = d.missionLogic()->objectives;
   o.hasObjectives = o.locationsDone = o.biteDone = o.itemsDone = o.bloodDone = true;
@@ -226,7 +226,7 @@ TEST_F(LevelStart, RestartAndTheNextLevelStartLevelBehindTheInsect) {
   d.chooseItem(1);
   ASSERT_TRUE(d.beginLevel(&why)) << why;
   ASSERT_NE(d.currentMission(), nullptr);
-  EXPECT_EQ(d.currentMission()->name, "Bedroom");
+  EXPECT_EQ(d.currentMission()->name, "Kitchen");
   SCOPED_TRACE("next level");
   expectLevelAndBehind(d);
 }

@@ -1,11 +1,13 @@
 // Play-throughs of the shipped campaign on the real game objects: each mission
 // is started through the menus and played to victory with scripted keys and
 // pointer motion (the insect is steered, never placed), then the success
-// screen must be up and the next mission unlocked on disk. One mission is also
-// lost by walking into a human that still moves.
+// screen must be up and the next mission unlocked on disk. The whole chain is
+// also played from the shipped list, every unlock made by winning, and two
+// missions are lost to humans that still move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -131,6 +133,153 @@ void playGardenRoom(GameDriver& d) {
   EXPECT_FALSE(birdsStirred);
 }
 
+// Kitchen: on foot to the three eggs on the floor (west wall, by the worktop, east
+// side), round the chair south of the table.
+void playKitchen(GameDriver& d) {
+  bool flew = false;
+  const std::vector<std::vector<D3Vector>> ways = {
+      {D3Vector(-11, 0, -2)}, {D3Vector(-3, 0, -5)}, {D3Vector(0, 0, 9), D3Vector(11, 0, 6)}};
+  for (const std::vector<D3Vector>& way : ways) {
+    int before = d.player()->itemsFound;
+    auto taken = [&] {
+      flew = flew || d.ctrlMode() == Controls::kFly;
+      return d.player()->itemsFound > before;
+    };
+    for (size_t i = 0; i + 1 < way.size(); i++)
+      ASSERT_TRUE(d.walkTo(way[i], 0.5f, 15)) << "waypoint " << where(d);
+    ASSERT_TRUE(d.walkTo(way.back(), 0.0f, 20, taken))
+        << "egg at (" << way.back().x << ", " << way.back().z << ") not taken on foot " << where(d);
+  }
+  EXPECT_FALSE(flew) << "every egg is taken on foot";
+}
+
+// Child's Room: the egg on the bed, then into the fan's column in front of the
+// wardrobe; hovering there, the insect is carried up to the ceiling and flies
+// across to the bowl on top of the wardrobe.
+void playChildsRoom(GameDriver& d) {
+  collectEgg(d, {D3Vector(0, 6, -2)}, D3Vector(-2.2f, 3.6f, -6.3f));
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(d.flyTo(D3Vector(7, 3, -1.5f), 0.6f, 15)) << "to the fan " << where(d);
+  // Nothing held from here: only the fan carries the insect up.
+  float before = d.camera().position.y;
+  ASSERT_TRUE(d.runUntil([&] { return d.camera().position.y > 10.5f; }, 250))
+      << "the fan did not lift the insect " << where(d);
+  EXPECT_LT(before, 5.0f);
+  ASSERT_TRUE(d.flyTo(D3Vector(9.75f, 9.6f, -6), 0.0f, 10, [&] { return missionOver(d); }))
+      << "wardrobe bowl " << where(d);
+}
+
+// Conservatory: on foot (unheard) to the eggs among the plants, then up to the
+// bowl on the table. In flight the birds hear the insect and come after it; they
+// cannot hurt it.
+void playConservatory(GameDriver& d) {
+  bool birdsHeard = false;
+  auto watchBirds = [&] {
+    for (int id : {4, 5}) birdsHeard = birdsHeard || d.objectById(id)->reactionFlagB;
+  };
+  for (int id : {4, 5}) ASSERT_EQ(d.objectById(id)->creatureKind, 1) << "object " << id;
+  // The last way passes under the table, between its legs.
+  const std::vector<std::vector<D3Vector>> ways = {
+      {D3Vector(-7, 0, -6)}, {D3Vector(0, 0, -6.5f)}, {D3Vector(7, 0, 6)}};
+  for (const std::vector<D3Vector>& way : ways) {
+    int before = d.player()->itemsFound;
+    for (size_t i = 0; i + 1 < way.size(); i++)
+      ASSERT_TRUE(d.walkTo(way[i], 0.5f, 15,
+                           [&] {
+                             watchBirds();
+                             return false;
+                           }))
+          << "waypoint " << where(d);
+    ASSERT_TRUE(d.walkTo(way.back(), 0.0f, 20,
+                         [&] {
+                           watchBirds();
+                           return d.player()->itemsFound > before;
+                         }))
+        << "egg at (" << way.back().x << ", " << way.back().z << ") not taken on foot " << where(d);
+  }
+  EXPECT_FALSE(birdsHeard) << "walking is silent";
+  auto heard = [&] {
+    watchBirds();
+    return missionOver(d);
+  };
+  ASSERT_TRUE(d.flyTo(D3Vector(2, 6, 8), 1.0f, 15, heard)) << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(4, 5.5f, 0), 0.0f, 15, heard)) << "table bowl " << where(d);
+  EXPECT_TRUE(birdsHeard) << "the birds hear the flight";
+}
+
+// Hovers in a frozen human's box until the blood passes `blood`, then backs out
+// of it, ends Zirpel Time and lands in the same moment (so no one hears a flight)
+// and waits on the floor until the bar has filled up again.
+void suckAndLeave(GameDriver& d, int humanId, float blood, D3Vector out) {
+  auto* human = static_cast<PushingSceneObject*>(d.objectById(humanId));
+  ASSERT_TRUE(d.runUntil([&] { return d.player()->blood > blood || missionOver(d); }, 500))
+      << where(d);
+  ASSERT_TRUE(human->bitten);
+  ASSERT_TRUE(d.controls().bulletTime) << "Zirpel Time ran out on the human's back";
+  ASSERT_TRUE(d.flyTo(out, 0.3f, 3,
+                      [&] {
+                        return !d.menu().gameLogic.enteredBBox(human) &&
+                               (d.camera().position - out).length() < 0.3f;
+                      }))
+      << "could not back out " << where(d);
+  ASSERT_TRUE(d.controls().bulletTime);
+  d.press('b');
+  d.release('b');
+  d.press(' ');
+  d.release(' ');
+  ASSERT_EQ(d.ctrlMode(), Controls::kWalk);
+  ASSERT_FALSE(d.controls().bulletTime);
+  ASSERT_TRUE(d.runUntil([&] { return d.menu().bulletTimeUsed <= 0.0; }, 1000)) << where(d);
+}
+
+// Bathroom: the egg on the way, then him from behind for about 12 blood, land,
+// wait for the bar, then her from behind until the blood passes 50.
+void playBathroom(GameDriver& d) {
+  int before = d.player()->itemsFound;
+  ASSERT_TRUE(
+      d.walkTo(D3Vector(5, 0, -1), 0.0f, 20, [&] { return d.player()->itemsFound > before; }))
+      << "egg " << where(d);
+  bool heard = false;
+  auto watch = [&] {
+    for (int id : {4, 5}) heard = heard || d.objectById(id)->reactionFlagA;
+    return missionOver(d);
+  };
+  biteFromBehind(d, 4, D3Vector(2, 0, -10.5f), D3Vector(2, 1.5f, -12.2f), [&] {
+    return watch() ||
+           d.menu().gameLogic.enteredBBox(static_cast<PushingSceneObject*>(d.objectById(4)));
+  });
+  if (::testing::Test::HasFatalFailure()) return;
+  suckAndLeave(d, 4, 42.0f, D3Vector(2, 1.5f, -10.3f));
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_LT(d.player()->blood, 50.0f) << "one Zirpel Time was enough";
+  biteFromBehind(d, 5, D3Vector(-4.5f, 0, -7.6f), D3Vector(-4.5f, 1.2f, -8.95f), watch);
+  EXPECT_FALSE(heard) << "someone turned to the insect";
+}
+
+// Attic at Night: on foot to both eggs (east, then west by the plug's box), up
+// behind the man at the north window, bitten past 36 blood in Zirpel Time and, in
+// the same Zirpel Time, on to the bowl on the table beside him.
+void playAttic(GameDriver& d) {
+  for (D3Vector egg : {D3Vector(8, 0, 4), D3Vector(-8.5f, 0, 6)}) {
+    int before = d.player()->itemsFound;
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 20, [&] { return d.player()->itemsFound > before; }))
+        << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
+  }
+  auto* man = static_cast<PushingSceneObject*>(d.objectById(4));
+  biteFromBehind(d, 4, D3Vector(-8, 0, -6.5f), D3Vector(-8, 1.5f, -8.2f),
+                 [&] { return d.player()->blood > 36.5f || missionOver(d); });
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(d.controls().bulletTime);
+  EXPECT_TRUE(man->stopped || man->stopPending);
+  // Back out of his box, up over the table's edge (rubbing against furniture in
+  // Zirpel Time costs blood), then down into the bowl.
+  for (D3Vector w : {D3Vector(-8, 2, -7), D3Vector(-5.5f, 6.5f, -7.5f)})
+    ASSERT_TRUE(d.flyTo(w, 0.5f, 3)) << "waypoint " << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(-1, 5, -9), 0.0f, 5, [&] { return missionOver(d); }))
+      << "table bowl " << where(d);
+  EXPECT_TRUE(d.controls().bulletTime) << "the bowl is reached inside one Zirpel Time";
+}
+
 struct MissionCase {
   const char* name;
   const char* file;
@@ -141,10 +290,15 @@ void PrintTo(const MissionCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<MissionCase>& campaign() {
   static const std::vector<MissionCase> cases = {
-      {"Living Room", "Data/Mission/mission1.txt", playLivingRoom, "Data/Mission/mission2.txt"},
+      {"Living Room", "Data/Mission/mission1.txt", playLivingRoom, "Data/Mission/mission5.txt"},
+      {"Kitchen", "Data/Mission/mission5.txt", playKitchen, "Data/Mission/mission6.txt"},
+      {"Child's Room", "Data/Mission/mission6.txt", playChildsRoom, "Data/Mission/mission2.txt"},
       {"Bedroom", "Data/Mission/mission2.txt", playBedroom, "Data/Mission/mission3.txt"},
-      {"Tiled Hall", "Data/Mission/mission3.txt", playTiledHall, "Data/Mission/mission4.txt"},
-      {"Garden Room", "Data/Mission/mission4.txt", playGardenRoom, ""},
+      {"Tiled Hall", "Data/Mission/mission3.txt", playTiledHall, "Data/Mission/mission7.txt"},
+      {"Conservatory", "Data/Mission/mission7.txt", playConservatory, "Data/Mission/mission4.txt"},
+      {"Garden Room", "Data/Mission/mission4.txt", playGardenRoom, "Data/Mission/mission8.txt"},
+      {"Bathroom", "Data/Mission/mission8.txt", playBathroom, "Data/Mission/mission9.txt"},
+      {"Attic at Night", "Data/Mission/mission9.txt", playAttic, ""},
   };
   return cases;
 }
@@ -196,7 +350,7 @@ TEST_P(CampaignPlay, MissionIsWonThroughTheMenusAndUnlocksTheNext) {
   int startFrame = d.frameCount();
   EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
   c.play(d);
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
 
   ASSERT_EQ(d.menu().missionStatus, 1) << where(d);
   std::printf("%s won after %.1f s of play\n", c.name, (d.frameCount() - startFrame) * 0.02);
@@ -231,7 +385,9 @@ TEST_P(CampaignPlay, MissionIsWonThroughTheMenusAndUnlocksTheNext) {
 INSTANTIATE_TEST_SUITE_P(ShippedCampaign, CampaignPlay, ::testing::ValuesIn(campaign()),
                          [](const ::testing::TestParamInfo<MissionCase>& info) {
                            std::string n = info.param.name;
-                           n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+                           n.erase(std::remove_if(n.begin(), n.end(),
+                                                  [](char c) { return !std::isalnum(c); }),
+                                   n.end());
                            return n;
                          });
 
@@ -247,7 +403,7 @@ TEST(CampaignChain, TheWholeCampaignIsPlayedThroughFromTheFirstMission) {
     ASSERT_NE(d.currentMission(), nullptr);
     ASSERT_EQ(d.currentMission()->file, c.file);
     c.play(d);
-    if (HasFatalFailure()) return;
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(d.menu().missionStatus, 1) << c.name << " " << where(d);
     d.frame();
     if (!*c.nextFile) break;
@@ -331,7 +487,7 @@ TEST_P(TiledHallApproach, NeitherPersonSeesTheInsectBeforeTheBite) {
     return missionOver(d);
   };
   GetParam().approach(d, done);
-  if (HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(d.runUntil(done, 200)) << where(d);
   EXPECT_EQ(d.menu().missionStatus, 1) << where(d);
   EXPECT_TRUE(man->bitten);
@@ -346,24 +502,55 @@ INSTANTIATE_TEST_SUITE_P(TiledHall, TiledHallApproach, ::testing::ValuesIn(appro
                            return info.param.name;
                          });
 
-// Ways of touching the man in the Tiled Hall while he still moves.
+// Ways of losing a mission: touching a human while it still moves (walking or
+// flying into the man in the Tiled Hall, taking off behind the man in the
+// Bathroom without Zirpel Time, so he hears, turns and walks into the insect), or
+// staying on a bitten human's back until Zirpel Time runs out.
 struct LossCase {
   const char* name;
+  const char* mission;
+  const char* file;
+  const char* nextFile;  // stays locked
+  MissionLogic::LossCause cause;
+  bool zirpelTime;  // the loss uses up Zirpel Time; otherwise the budget stays untouched
+  int humanId;      // the human that kills the insect
   std::function<bool(GameDriver&)> touch;
 };
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<LossCase>& losses() {
+  using Cause = MissionLogic::LossCause;
   static const std::vector<LossCase> cases = {
-      {"WalkingIntoHim",
+      {"WalkingIntoHim", "Tiled Hall", "Data/Mission/mission3.txt", "Data/Mission/mission7.txt",
+       Cause::MovingHuman, false, 4,
        [](GameDriver& d) {
          return d.walkTo(D3Vector(-4, 0, -9), 0.0f, 15, [&] { return missionOver(d); });
        }},
-      {"FlyingIntoHim",
+      {"FlyingIntoHim", "Tiled Hall", "Data/Mission/mission3.txt", "Data/Mission/mission7.txt",
+       Cause::MovingHuman, false, 4,
        [](GameDriver& d) {
          // Up to his back on foot, then into him in flight without bullet time.
          return d.walkTo(D3Vector(-4, 0, -6.5f), 0.3f, 15) &&
                 d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 10, [&] { return missionOver(d); });
+       }},
+      {"TakingOffBehindHimUnslowed", "Bathroom", "Data/Mission/mission8.txt",
+       "Data/Mission/mission9.txt", Cause::MovingHuman, false, 4,
+       [](GameDriver& d) {
+         // Behind him on foot, then up into the air without Zirpel Time: he hears the
+         // buzz and turns round, and the insect flying on into him dies.
+         if (!d.walkTo(D3Vector(2, 0, -10.5f), 0.3f, 20)) return false;
+         d.tap(' ');
+         auto* man = d.objectById(4);
+         if (!d.runUntil([&] { return man->reactionFlagB || missionOver(d); }, 100)) return false;
+         return d.flyTo(man->position + D3Vector(0, 1.5f, 0), 0.0f, 10,
+                        [&] { return missionOver(d); });
+       }},
+      {"StayingOnHisBackPastZirpelTime", "Bathroom", "Data/Mission/mission8.txt",
+       "Data/Mission/mission9.txt", Cause::ZirpelTimeEnded, true, 4,
+       [](GameDriver& d) {
+         biteFromBehind(d, 4, D3Vector(2, 0, -10.5f), D3Vector(2, 1.5f, -12.2f),
+                        [&] { return missionOver(d); });
+         return !::testing::Test::HasFatalFailure() && missionOver(d);
        }},
   };
   return cases;
@@ -376,36 +563,44 @@ class CampaignLoss : public ::testing::TestWithParam<LossCase> {
 };
 
 TEST_P(CampaignLoss, TouchingAMovingHumanEndsOnTheGameOverScreen) {
-  unlockUpTo("Data/Mission/mission3.txt");
+  const LossCase& c = GetParam();
+  unlockUpTo(c.file);
   GameDriver d;
   d.start();
   std::string why;
-  ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
-  ASSERT_TRUE(GetParam().touch(d)) << where(d);
-  // No bullet time was used: the budget is untouched (a pause counts as none).
-  EXPECT_EQ(d.menu().bulletTimeUsed, 0.0);
+  ASSERT_TRUE(d.startMission(c.mission, &why)) << why;
+  ASSERT_TRUE(c.touch(d)) << where(d);
+  if (c.zirpelTime) {
+    EXPECT_GT(d.menu().bulletTimeUsed, 0.0);
+  } else {
+    // No bullet time was used: the budget is untouched (a pause counts as none).
+    EXPECT_EQ(d.menu().bulletTimeUsed, 0.0);
+  }
   EXPECT_EQ(d.menu().missionStatus, 0) << where(d);
+  EXPECT_EQ(d.missionLogic()->lossCause, c.cause);
   EXPECT_EQ(d.player()->blood, 0.0f);
-  EXPECT_FALSE(d.objectById(4)->bitten);
+  EXPECT_EQ(d.objectById(c.humanId)->bitten, c.zirpelTime);
   d.frame();
   EXPECT_TRUE(d.menu().gameOverShown);
   EXPECT_FALSE(d.menu().successShown);
   EXPECT_TRUE(d.controls().paused);
   EXPECT_EQ(d.ctrlMode(), Controls::kMenu);
-  EXPECT_FALSE(unlockedOnDisk("Data/Mission/mission4.txt"));
+  if (*c.nextFile) {
+    EXPECT_FALSE(unlockedOnDisk(c.nextFile));
+  }
   // RESTART loads the same mission again from scratch.
   ASSERT_EQ(d.menu().selectedItem, 1);
   d.run(0.5);  // the screen takes a choice only after half a second
   d.chooseItem(1);
   ASSERT_TRUE(d.runUntil([&] { return d.menu().levelLoaded; }, 500));
   ASSERT_NE(d.currentMission(), nullptr);
-  EXPECT_EQ(d.currentMission()->file, "Data/Mission/mission3.txt");
+  EXPECT_EQ(d.currentMission()->file, c.file);
   EXPECT_EQ(d.menu().missionStatus, -1);
   ASSERT_NE(d.player(), nullptr);
   EXPECT_FLOAT_EQ(d.player()->blood, 30.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(TiledHall, CampaignLoss, ::testing::ValuesIn(losses()),
+INSTANTIATE_TEST_SUITE_P(ShippedCampaign, CampaignLoss, ::testing::ValuesIn(losses()),
                          [](const ::testing::TestParamInfo<LossCase>& info) {
                            return info.param.name;
                          });

@@ -98,7 +98,9 @@ class HudFeedbackPlay : public ::testing::Test {
 };
 
 TEST_F(HudFeedbackPlay, APlugsBoxFlashesAndSqueaksOncePerRepeatPeriod) {
-  unlock("Data/Mission/mission2.txt");
+  // The list reaches as many rows as are unlocked: the Bedroom is the fourth.
+  for (const char* m : {"mission5", "mission6", "mission2"})
+    unlock(std::string("Data/Mission/") + m + ".txt");
   GameDriver d;
   d.start();
   std::string why;
@@ -168,7 +170,7 @@ TEST_F(HudFeedbackPlay, AClickAtTheEndChoosesNothingForHalfASecond) {
   d.mouseUp(0);
   EXPECT_FALSE(d.menu().levelLoaded) << "START NEXT LEVEL was not chosen";
   ASSERT_NE(d.currentMission(), nullptr);
-  EXPECT_EQ(d.currentMission()->name, "Bedroom");
+  EXPECT_EQ(d.currentMission()->name, "Kitchen");
 
   // The same on the game-over screen: the insect runs out of blood.
   ASSERT_TRUE(d.beginLevel(&why)) << why;
@@ -186,7 +188,7 @@ TEST_F(HudFeedbackPlay, AClickAtTheEndChoosesNothingForHalfASecond) {
   d.frame();
   d.mouseUp(0);
   EXPECT_FALSE(d.menu().levelLoaded) << "RESTART was not chosen";
-  EXPECT_EQ(d.currentMission()->name, "Bedroom");
+  EXPECT_EQ(d.currentMission()->name, "Kitchen");
 }
 
 // White letter pixels (the HUD's text colour) in a box of the last frame, top-left origin.
@@ -278,7 +280,8 @@ TEST_F(HudFeedbackPlay, StartScreenSelectionWrapsOverItsItemsOnly) {
 
 TEST_F(HudFeedbackPlay, TheSuckHintComesOnlyWithABloodGoal) {
   // The list reaches as many rows as are unlocked: open the whole campaign.
-  for (const char* m : {"mission2", "mission3", "mission4"})
+  for (const char* m : {"mission5", "mission6", "mission2", "mission3", "mission7", "mission4",
+                        "mission8", "mission9"})
     unlock(std::string("Data/Mission/") + m + ".txt");
   struct Case {
     const char* mission;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "LevelLoader.h"
 #include "Light.h"
 #include "MD2Loader.h"
+#include "Mission.h"
 #include "SceneObject.h"
 #include "TestSupport.h"
 #include "Texture.h"
@@ -146,6 +148,21 @@ struct Level {
   }
 };
 
+// The light sets a map is played under: 0 and 1 always (the room light and the red
+// spot), and whatever its missions name besides.
+std::set<int> lightSetsFor(const std::string& map) {
+  std::set<int> sets = {0, 1};
+  ScratchDir dir;
+  fs::copy(fs::path(ZT_GAME_DIR) / "Data", "Data", fs::copy_options::recursive);
+  Mission m;
+  testing::internal::CaptureStdout();
+  m.load_mis();
+  testing::internal::GetCapturedStdout();
+  for (const mis& r : m.missions)
+    if (r.map == map) sets.insert(r.lightSet);
+  return sets;
+}
+
 // Directions spread evenly over the sphere.
 std::vector<D3Vector> sphereDirections(int n) {
   std::vector<D3Vector> dirs;
@@ -202,7 +219,7 @@ double meanBrightness() {
 
 TEST(ShippedRooms, EveryWayOutOfARoomMeetsWallCeilingFloorOrGlass) {
   std::vector<std::string> maps = shippedMaps();
-  ASSERT_GE(maps.size(), 4u);
+  ASSERT_GE(maps.size(), 8u);
   const std::vector<D3Vector> dirs = sphereDirections(160);
   for (const std::string& map : maps) {
     SCOPED_TRACE(map);
@@ -303,7 +320,7 @@ TEST(ShippedRooms, WindowsFillRealHolesAndTheirGlassHoldsTheInsect) {
       }
     }
   }
-  EXPECT_GE(windows, 8);
+  EXPECT_GE(windows, 20);
 }
 
 TEST(ShippedRooms, NoPixelLooksOutOfTheHouseUpwardsOrThroughTheDoor) {
@@ -358,8 +375,10 @@ TEST(ShippedRooms, EveryWallAndCeilingIsLitUnderEveryLightSetInUse) {
                         {false, 0, 6, -30},  {false, 0, 30, 0},    {true, 0, 6, 30},
                         {true, 30, 6, 3.5f}, {true, -30, 6, 3.5f}, {true, 0, 6, -30},
                         {true, 0, 30, 3.5f}};
+  bool allWhite = false;  // light set -1 is in use somewhere
   for (const std::string& map : shippedMaps())
-    for (int set : {0, 1}) {
+    for (int set : lightSetsFor(map)) {
+      allWhite = allWhite || set == -1;
       SCOPED_TRACE(map + " light set " + std::to_string(set));
       Level level(map);
       SceneObject* room = level.find(isRoom);
@@ -396,6 +415,7 @@ TEST(ShippedRooms, EveryWallAndCeilingIsLitUnderEveryLightSetInUse) {
       }
     }
   glEnable(GL_LIGHTING);
+  EXPECT_TRUE(allWhite) << "no mission uses light set -1";
 }
 
 TEST(ShippedModels, CulledModelsShowASurfaceWhereverTheyCoverTheScreen) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -46,7 +47,9 @@ struct TargetCase {
 std::string caseName(const TargetCase& c) {
   std::string n = std::string(c.mission) + "_" + std::to_string(c.id) + "_" + sideName(c.side) +
                   (c.pace == Pace::OnFoot ? "_on_foot" : "_flying");
-  n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+  n.erase(
+      std::remove_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(ch) && ch != '_'; }),
+      n.end());
   return n;
 }
 void PrintTo(const TargetCase& c, std::ostream* os) { *os << caseName(c); }
@@ -340,11 +343,13 @@ TEST_P(TargetReach, TouchingTheTargetFromThisSideCounts) {
 // Sides a wall or furniture closes (a bowl on a shelf against the wall, an egg under
 // the bed): there is no approach to try, and each is checked to stay closed.
 std::set<std::string> walledOffSides() {
-  return {"Bedroom_15_above_flying",    "Bedroom_16_east_flying",    "Bedroom_17_above_flying",
-          "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",  "Bedroom_18_north_flying",
-          "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",    "Bedroom_18_west_on_foot",
-          "GardenRoom_17_above_flying", "GardenRoom_17_west_flying", "LivingRoom_13_north_flying",
-          "LivingRoom_13_south_flying", "LivingRoom_14_north_flying"};
+  return {
+      "Bedroom_15_above_flying",    "Bedroom_16_east_flying",     "Bedroom_17_above_flying",
+      "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",   "Bedroom_18_north_flying",
+      "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",     "Bedroom_18_west_on_foot",
+      "GardenRoom_17_above_flying", "GardenRoom_17_west_flying",  "LivingRoom_13_north_flying",
+      "LivingRoom_13_south_flying", "LivingRoom_14_north_flying", "Kitchen_18_north_flying",
+      "ChildsRoom_6_east_flying",   "Bathroom_5_left_flying",     "AtticatNight_4_right_flying"};
 }
 
 std::vector<TargetCase> cases() {
@@ -354,6 +359,7 @@ std::vector<TargetCase> cases() {
     Kind kind;
     bool onFloor;
     D3Vector via = D3Vector();  // see TargetCase::via
+    bool onFootOnly = false;    // humans near enough to hear any flight: walked to only
   };
   const Target targets[] = {
       {"Living Room", 13, Kind::Location, false},
@@ -367,6 +373,22 @@ std::vector<TargetCase> cases() {
       {"Garden Room", 19, Kind::Egg, true},
       {"Tiled Hall", 4, Kind::Bite, true},
       {"Garden Room", 4, Kind::Bite, true},
+      {"Kitchen", 15, Kind::Egg, true},
+      {"Kitchen", 16, Kind::Egg, true},
+      {"Kitchen", 17, Kind::Egg, true},
+      {"Kitchen", 18, Kind::Egg, false},
+      {"Child's Room", 6, Kind::Location, false},
+      {"Child's Room", 8, Kind::Egg, false},
+      {"Conservatory", 7, Kind::Location, false},
+      {"Conservatory", 15, Kind::Egg, true},
+      {"Conservatory", 16, Kind::Egg, true},
+      {"Conservatory", 17, Kind::Egg, true},
+      {"Bathroom", 7, Kind::Egg, true, D3Vector(), true},
+      {"Bathroom", 4, Kind::Bite, true},
+      {"Bathroom", 5, Kind::Bite, true},
+      {"Attic at Night", 8, Kind::Egg, true, D3Vector(), true},
+      {"Attic at Night", 9, Kind::Egg, true, D3Vector(), true},
+      {"Attic at Night", 4, Kind::Bite, true},
   };
   std::vector<TargetCase> v;
   for (const Target& t : targets) {
@@ -376,6 +398,7 @@ std::vector<TargetCase> cases() {
       continue;
     }
     for (Side s : {Side::North, Side::South, Side::East, Side::West, Side::Above}) {
+      if (t.onFootOnly) break;
       // The Garden Room's sofa egg lies on the seat against the wall: its north and
       // south lie along the seat, under the back, and a human watches the room from the
       // north; it is reached from the open side and from above.

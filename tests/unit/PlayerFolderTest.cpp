@@ -132,31 +132,33 @@ TEST(PlayerFolder, UnlocksStayThePlayersAndUpdatesArrive) {
   const auto shipped = treeHashes(installed);
 
   ASSERT_TRUE(Launcher::preparePlayerFolder(installed.string(), player.string()));
-  const std::string before = readFile((installed / "Mission/mission2.txt").string());
+  // mission5 is the second of the list, the one the first unlocks.
+  const std::string before = readFile((installed / "Mission/mission5.txt").string());
   {
     fs::current_path(player);
     Mission m;
     ASSERT_TRUE(m.load_mis());
     ASSERT_GE(m.missions.size(), 2u);
+    ASSERT_EQ(m.missions[1].file, "Data/Mission/mission5.txt");
     ASSERT_FALSE(m.missions[1].unlocked);
     m.missions[1].unlocked = true;
     ASSERT_TRUE(m.save_mis(m.missions[1].file, &m.missions[1]));
     fs::current_path(scratch.path());
   }
   EXPECT_EQ(treeHashes(installed), shipped);  // the installed tree is never written
-  const std::string unlocked = readFile((player / "Data/Mission/mission2.txt").string());
+  const std::string unlocked = readFile((player / "Data/Mission/mission5.txt").string());
   EXPECT_NE(unlocked, before);
   EXPECT_NE(unlocked.find("UNLOCKED"), std::string::npos);
 
   // A newer version: one shipped file changed, one new, and the unlocked mission changed too.
   writeFile((installed / "Level/level1.txt").string(), "START\nEND\n");
-  writeFile((installed / "Level/level9.txt").string(), "START\nEND\n");
-  writeFile((installed / "Mission/mission2.txt").string(), before + "\n");
+  writeFile((installed / "Level/level_new.txt").string(), "START\nEND\n");
+  writeFile((installed / "Mission/mission5.txt").string(), before + "\n");
   ASSERT_TRUE(Launcher::preparePlayerFolder(installed.string(), player.string()));
   EXPECT_EQ(readFile((player / "Data/Level/level1.txt").string()), "START\nEND\n");
-  EXPECT_EQ(readFile((player / "Data/Level/level9.txt").string()), "START\nEND\n");
-  EXPECT_EQ(readFile((player / "Data/Mission/mission2.txt").string()), unlocked);
+  EXPECT_EQ(readFile((player / "Data/Level/level_new.txt").string()), "START\nEND\n");
+  EXPECT_EQ(readFile((player / "Data/Mission/mission5.txt").string()), unlocked);
   // And it stays the player's at every later start.
   ASSERT_TRUE(Launcher::preparePlayerFolder(installed.string(), player.string()));
-  EXPECT_EQ(readFile((player / "Data/Mission/mission2.txt").string()), unlocked);
+  EXPECT_EQ(readFile((player / "Data/Mission/mission5.txt").string()), unlocked);
 }

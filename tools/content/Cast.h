@@ -36,6 +36,16 @@ class Cast {
   // outside (walls and ceiling have thickness).
   static Md2Model roomA();
   static Md2Model roomB();
+  // A kitchen 30 x 22: door south, two windows over the worktop (north), one west.
+  static Md2Model roomKitchen();
+  // A child's room 22 x 26: door south, windows west and north.
+  static Md2Model roomNursery();
+  // A conservatory 26 x 24 glazed on three sides (seven windows), door south.
+  static Md2Model roomConservatory();
+  // A bathroom 22 x 34: door south, one window north.
+  static Md2Model roomBath();
+  // An attic 28 x 24 under rafters: door south, windows north and west.
+  static Md2Model roomAttic();
   // The closed hall behind a room's door, its door hole facing -z at the origin.
   static Md2Model hall();
   // A floor slab w x d with its top at y = 0.
@@ -47,6 +57,14 @@ class Cast {
   static Md2Model bed();
   static Md2Model sofa();
   static Md2Model shelf();
+  // A kitchen worktop on cupboards, 12 long, its front towards -z, top at 4.2.
+  static Md2Model counter();
+  // A wardrobe 5 wide, 2.4 deep and 8 tall, doors towards -z.
+  static Md2Model wardrobe();
+  // A bath tub 9 long (along z), 4.4 wide, rim at 3.2, hollow inside.
+  static Md2Model bathtub();
+  // A child's toys: a stack of blocks and a ball.
+  static Md2Model toys();
   // A door leaf hinged at the origin, reaching along +x.
   static Md2Model door();
   // A window frame with see-through glass for a 6 x 5 opening.

@@ -25,7 +25,8 @@ struct Opening {
 // A plain patch of both wallpapers (between stripes and between flowers): ceilings and the
 // hall floor are painted in it rather than papered.
 const Rect kPlainPaper{21, 63, 23, 65};
-const Rect kStripePaper{2, 2, 4, 4};  // the brown stripe of the striped paper
+const Rect kStripePaper{2, 2, 4, 4};    // the brown stripe of the striped paper
+const Rect kWhiteTile{20, 20, 40, 40};  // inside a light tile: the tiled rooms' ceilings
 
 // A straight wall from a to b along x (alongX) or z at the fixed other coordinate `at`,
 // its inner face on `at` and its thickness going outwards (sign `out`), with openings.
@@ -87,8 +88,8 @@ void slab(Mesh& m, float x0, float z0, float x1, float z1, float y0, float y1, b
 
 // The ceiling over a room or hall whose walls stand round [x0, x1] x [z0, z1] (their outer
 // faces): it rests on the walls' tops, so nothing shows between wall and ceiling.
-void ceiling(Mesh& m, float x0, float z0, float x1, float z1) {
-  slab(m, x0, z0, x1, z1, kWallH, kWallH + kWallT, false, kPlainPaper, 0);
+void ceiling(Mesh& m, float x0, float z0, float x1, float z1, const Rect& paint = kPlainPaper) {
+  slab(m, x0, z0, x1, z1, kWallH, kWallH + kWallT, false, paint, 0);
 }
 
 }  // namespace
@@ -128,6 +129,75 @@ Md2Model Cast::roomB() {
   m.box(span(-X, 0, -2.3f, -2, kWallH * 0.75f, -1.7f), Rect{0, 0, 256, 256}, kPaper);
   ceiling(m, -X - T, -Z - T, X + T, Z + T);
   return still(m, 256, 256, "Data/Textures/wallpaper2.jpg");
+}
+
+Md2Model Cast::roomKitchen() {
+  // 30 x 22: the door in the south wall (a hall behind it), two windows over the worktop
+  // along the north wall and one in the west wall.
+  Mesh m;
+  const float X = 15, Z = 11, T = kWallT;
+  wall(m, true, Z, 1, -X - T, X + T, {{-12, -7, 0, 10.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-9, -3, 4.5f, 9.5f}, {3, 9, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, X, 1, -Z, Z, {});
+  ceiling(m, -X - T, -Z - T, X + T, Z + T, kWhiteTile);
+  return still(m, 256, 256, "Data/Textures/tiles.jpg");
+}
+
+Md2Model Cast::roomNursery() {
+  // 22 x 26: the door in the south wall, windows west and north; the east wall is left
+  // whole for the wardrobe.
+  Mesh m;
+  const float X = 11, Z = 13, T = kWallT;
+  wall(m, true, Z, 1, -X - T, X + T, {{2, 7, 0, 10.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-6, 0, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, X, 1, -Z, Z, {});
+  ceiling(m, -X - T, -Z - T, X + T, Z + T);
+  return still(m, 256, 256, "Data/Textures/wallpaper3.jpg");
+}
+
+Md2Model Cast::roomConservatory() {
+  // 26 x 24, glazed wherever a window fits: three windows north, two east, two west, so
+  // the garden shows on three sides; the door in the south wall.
+  Mesh m;
+  const float X = 13, Z = 12, T = kWallT;
+  const std::vector<Opening> side = {{-9, -3, 4.5f, 9.5f}, {3, 9, 4.5f, 9.5f}};
+  wall(m, true, Z, 1, -X - T, X + T, {{-10, -5, 0, 10.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T,
+       {{-10.5f, -4.5f, 4.5f, 9.5f}, {-3, 3, 4.5f, 9.5f}, {4.5f, 10.5f, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, side);
+  wall(m, false, X, 1, -Z, Z, side);
+  ceiling(m, -X - T, -Z - T, X + T, Z + T);
+  return still(m, 256, 256, "Data/Textures/wallpaper.jpg");
+}
+
+Md2Model Cast::roomBath() {
+  // 22 x 34, tiled: the door in the south wall, one window north; long, so that the door
+  // lies out of earshot of the far end.
+  Mesh m;
+  const float X = 11, Z = 17, T = kWallT;
+  wall(m, true, Z, 1, -X - T, X + T, {{2, 7, 0, 10.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, {});
+  wall(m, false, X, 1, -Z, Z, {});
+  ceiling(m, -X - T, -Z - T, X + T, Z + T, kWhiteTile);
+  return still(m, 256, 256, "Data/Textures/tiles.jpg");
+}
+
+Md2Model Cast::roomAttic() {
+  // 28 x 24 with bare plank walls: the door in the south wall, windows north and west,
+  // and rafters across just under the ceiling (high enough to fly below them).
+  Mesh m;
+  const float X = 14, Z = 12, T = kWallT;
+  wall(m, true, Z, 1, -X - T, X + T, {{-2.5f, 2.5f, 0, 10.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, -X, -1, -Z, Z, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, false, X, 1, -Z, Z, {});
+  for (float x = -10.5f; x < X; x += 7)
+    m.box(span(x - 0.3f, kWallH - 0.3f, -Z, x + 0.3f, kWallH, Z), L::kWood);
+  ceiling(m, -X - T, -Z - T, X + T, Z + T);
+  return still(m, 256, 256, "Data/Textures/parquet.jpg");
 }
 
 Md2Model Cast::hall() {
@@ -232,6 +302,54 @@ Md2Model Cast::shelf() {
       x += w + 0.03f;
     }
   }
+  return still(m, 512, 512, "Data/Textures/furniture.jpg");
+}
+
+Md2Model Cast::counter() {
+  // Cupboards under a worktop that stands proud of them at the front.
+  Mesh m;
+  m.box(span(-6, 0, -1.1f, 6, 3.9f, 1.2f), L::kPaint);
+  m.box(span(-6.1f, 3.9f, -1.3f, 6.1f, 4.2f, 1.2f), L::kWood);
+  for (int i = 0; i < 4; i++) {
+    float x = -4.5f + i * 3;
+    m.box(span(x - 1.3f, 0.4f, -1.2f, x + 1.3f, 3.6f, -1.1f), L::kPaint);
+    m.box(span(x + 0.9f, 2.8f, -1.35f, x + 1.1f, 3.3f, -1.2f), L::kMetal);
+  }
+  return still(m, 512, 512, "Data/Textures/furniture.jpg");
+}
+
+Md2Model Cast::wardrobe() {
+  Mesh m;
+  m.box(span(-2.5f, 0, -1.2f, 2.5f, 8, 1.2f), L::kWood);
+  for (float x : {-1.25f, 1.25f}) {
+    m.box(span(x - 1.15f, 0.4f, -1.3f, x + 1.15f, 7.6f, -1.2f), L::kPaint);
+    float h = x < 0 ? x + 0.9f : x - 0.9f;
+    m.box(span(h - 0.1f, 3.6f, -1.45f, h + 0.1f, 4.4f, -1.3f), L::kMetal);
+  }
+  return still(m, 512, 512, "Data/Textures/furniture.jpg");
+}
+
+Md2Model Cast::bathtub() {
+  // A tub of boxes: bottom, two long sides and two ends, so it is hollow and closed.
+  Mesh m;
+  const float W = 2.2f, D = 4.5f, H = 3.2f, S = 0.3f;
+  m.box(span(-W, 0, -D, W, 0.8f, D), L::kPaint);
+  m.box(span(-W, 0.8f, -D, -W + S, H, D), L::kPaint);
+  m.box(span(W - S, 0.8f, -D, W, H, D), L::kPaint);
+  m.box(span(-W + S, 0.8f, -D, W - S, H, -D + S), L::kPaint);
+  m.box(span(-W + S, 0.8f, D - S, W - S, H, D), L::kPaint);
+  m.box(span(-0.2f, H - 0.1f, -D - 0.5f, 0.2f, H + 0.7f, -D), L::kMetal);
+  return still(m, 512, 512, "Data/Textures/furniture.jpg");
+}
+
+Md2Model Cast::toys() {
+  // Blocks stacked off-centre and a ball beside them.
+  Mesh m;
+  m.box(span(-1.2f, 0, -1.2f, 0.4f, 1.6f, 0.4f), L::kFabric);
+  m.box(span(-0.9f, 1.6f, -0.9f, 0.3f, 2.8f, 0.3f), L::kBlanket);
+  m.box(span(-0.6f, 2.8f, -0.7f, 0.2f, 3.6f, 0.1f), L::kPaint);
+  m.box(span(0.6f, 0, -0.2f, 1.8f, 1.2f, 1.0f), L::kBlanket);
+  m.ellipsoid(ell({-0.6f, 0.9f, 2.0f}, {0.9f, 0.9f, 0.9f}), 12, 8, L::kFabric);
   return still(m, 512, 512, "Data/Textures/furniture.jpg");
 }
 

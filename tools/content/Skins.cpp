@@ -443,6 +443,9 @@ bool Skins::writeAll(const std::string& dataDir) {
                   false);
   ok &= wallpaper(t + "wallpaper2.jpg", Image::rgb(200, 225, 205), Image::rgb(240, 240, 230), 131,
                   true);
+  // The child's room: sky blue with yellow flowers.
+  ok &= wallpaper(t + "wallpaper3.jpg", Image::rgb(170, 200, 235), Image::rgb(245, 215, 90), 132,
+                  true);
   ok &= parquet(t + "parquet.jpg");
   ok &= tiles(t + "tiles.jpg");
   ok &= sky(t + "sky.jpg");
