@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "Effects.h"
+#include "FrameGrab.h"
 #include "MD2Loader.h"
 #include "Md2Builder.h"
 #include "Platform.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using RGB = std::array<int, 3>;
+using RGB = FrameGrab::Rgb;
 
 // Writes a PNG whose pixel (x, y), y counted from the top, has the colour colour(x, y).
 void writePng(const std::string& path, int w, int h,
@@ -40,19 +41,11 @@ void writePng(const std::string& path, int w, int h,
   FreeImage_Unload(bmp);
 }
 
-// Pixel at window position (x, y), y counted from the top.
-RGB pixel(int x, int y) {
-  unsigned char p[4] = {0, 0, 0, 0};
-  glReadPixels(x, Platform::windowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
-
 void expectPixel(int x, int y, RGB want, int tolerance, const std::string& what) {
-  RGB got = pixel(x, y);
+  RGB got = FrameGrab::pixel(x, y);
   for (int i = 0; i < 3; i++)
-    EXPECT_NEAR(got[i], want[i], tolerance)
-        << what << " at (" << x << ", " << y << ") channel " << i << ": " << got[0] << "," << got[1]
-        << "," << got[2];
+    EXPECT_NEAR(got[i], want[i], tolerance) << what << " at (" << x << ", " << y << ") channel "
+                                            << i << ": " << got.r << "," << got.g << "," << got.b;
 }
 
 void clearTo(float r, float g, float b) {
@@ -240,7 +233,7 @@ TEST_F(EffectsTest, SicknessBlurSoftensAHardEdge) {
   fx.fx_capture_scene(true);
   fx.fx_draw_scene();
   fx.fx_blur(4, 0);
-  int nearEdge = pixel(322, 240)[0];
+  int nearEdge = FrameGrab::pixel(322, 240).r;
   EXPECT_GT(nearEdge, 60) << "the white side spreads over the edge";
   EXPECT_LT(nearEdge, 230);
   expectPixel(400, 240, {0, 0, 0}, 3, "far from the edge");
