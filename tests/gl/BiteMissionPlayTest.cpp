@@ -2,7 +2,6 @@
 // scripted clock and scripted keys: entering through the menus, flying up
 // behind a human in bullet time and sucking until the blood goal is met wins;
 // flying into the same human without bullet time kills the insect.
-#include <FreeImage.h>
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "D3Vector.h"
 #include "GameDriver.h"
 #include "GameMenu.h"
+#include "ImageWriter.h"
 #include "LevelLoader.h"
 #include "MD2Format.h"
 #include "Md2Builder.h"
@@ -84,12 +84,8 @@ void writeBoxModel(const std::string& path, D3Vector lo, D3Vector hi,
 
 // A 2 x 2 grey image.
 void writeGreyPng(const std::string& path) {
-  FIBITMAP* img = FreeImage_Allocate(2, 2, 24);
-  RGBQUAD grey = {128, 128, 128, 0};
-  for (unsigned y = 0; y < 2; y++)
-    for (unsigned x = 0; x < 2; x++) FreeImage_SetPixelColor(img, x, y, &grey);
-  FreeImage_Save(FIF_PNG, img, path.c_str(), 0);
-  FreeImage_Unload(img);
+  const Rgba grey = {128, 128, 128, 255};
+  writeImage(path, FIF_PNG, 24, {{grey, grey}, {grey, grey}});
 }
 
 const char* mapPath() { return "Data/Level/ztest_bite.txt"; }

@@ -1,17 +1,16 @@
 // Screen effects on the virtual display: the fade and scroll arithmetic, and the
 // pictures of motion blur (with and without the mask), the sickness blur, the sky
 // and ground, and the render target following a window resize.
-#include <FreeImage.h>
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 
 #include "Effects.h"
 #include "FrameGrab.h"
+#include "ImageWriter.h"
 #include "MD2Loader.h"
 #include "Md2Builder.h"
 #include "Platform.h"
@@ -24,21 +23,11 @@ namespace {
 using RGB = FrameGrab::Rgb;
 
 // Writes a PNG whose pixel (x, y), y counted from the top, has the colour colour(x, y).
-void writePng(const std::string& path, int w, int h,
-              const std::function<std::array<uint8_t, 4>(int, int)>& colour) {
-  FIBITMAP* bmp = FreeImage_Allocate(w, h, 32);
-  for (int y = 0; y < h; y++) {
-    BYTE* line = FreeImage_GetScanLine(bmp, h - 1 - y);
-    for (int x = 0; x < w; x++) {
-      std::array<uint8_t, 4> c = colour(x, y);
-      line[x * 4 + FI_RGBA_RED] = c[0];
-      line[x * 4 + FI_RGBA_GREEN] = c[1];
-      line[x * 4 + FI_RGBA_BLUE] = c[2];
-      line[x * 4 + FI_RGBA_ALPHA] = c[3];
-    }
-  }
-  FreeImage_Save(FIF_PNG, bmp, path.c_str());
-  FreeImage_Unload(bmp);
+void writePng(const std::string& path, int w, int h, const std::function<Rgba(int, int)>& colour) {
+  std::vector<std::vector<Rgba>> rows(h, std::vector<Rgba>(w));
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) rows[y][x] = colour(x, y);
+  ASSERT_TRUE(writeImage(path, FIF_PNG, 32, rows)) << path;
 }
 
 void expectPixel(int x, int y, RGB want, int tolerance, const std::string& what) {
@@ -96,14 +85,10 @@ class EffectsTest : public ::testing::Test {
     ASSERT_EQ(system(("mkdir -p " + textures).c_str()), 0);
     // Mask: transparent on the left half, opaque on the right.
     writePng("Data/Textures/fx_softmb2.png", 64, 64, [](int x, int) {
-      return std::array<uint8_t, 4>{255, 255, 255, uint8_t(x < 32 ? 0 : 255)};
+      return Rgba{255, 255, 255, uint8_t(x < 32 ? 0 : 255)};
     });
-    writePng("Data/Textures/sky.png", 32, 32, [](int, int) {
-      return std::array<uint8_t, 4>{128, 128, 128, 255};
-    });
-    writePng("Data/Textures/ground.png", 32, 32, [](int, int) {
-      return std::array<uint8_t, 4>{0, 200, 0, 255};
-    });
+    writePng("Data/Textures/sky.png", 32, 32, [](int, int) { return Rgba{128, 128, 128, 255}; });
+    writePng("Data/Textures/ground.png", 32, 32, [](int, int) { return Rgba{0, 200, 0, 255}; });
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
