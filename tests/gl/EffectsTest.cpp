@@ -399,12 +399,6 @@ void drawPane() {
   glDisable(GL_BLEND);
 }
 
-std::vector<unsigned char> frameBuffer() {
-  std::vector<unsigned char> p(640 * 480 * 4);
-  glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  return p;
-}
-
 }  // namespace
 
 TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
@@ -430,7 +424,7 @@ TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
     fx.fx_draw_skyplane(&eye, 0.0);
     drawWall();
     drawPane();
-    const std::vector<unsigned char> first = frameBuffer();
+    const FrameGrab first = FrameGrab::window();
 
     clearTo(0, 0, 0);
     view();
@@ -442,11 +436,9 @@ TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
     fx.fx_draw_skyplane(&eye, 0.0, true);
     glDisable(GL_STENCIL_TEST);
     drawPane();
-    const std::vector<unsigned char> behind = frameBuffer();
+    const FrameGrab behind = FrameGrab::window();
 
-    size_t differing = 0;
-    for (size_t i = 0; i < first.size(); i++) differing += first[i] != behind[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(first.differing(behind), 0);
     // Both layers and the wall really are in the picture.
     expectPixel(60, 420, {255, 0, 0}, 2, "wall");
     expectPixel(600, 60, {191, 191, 191}, 6, "sky");
