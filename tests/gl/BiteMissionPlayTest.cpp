@@ -2,31 +2,29 @@
 // scripted clock and scripted keys: entering through the menus, flying up
 // behind a human in bullet time and sucking until the blood goal is met wins;
 // flying into the same human without bullet time kills the insect.
-#include <FreeImage.h>
-#include <GL/glu.h>
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Camera.h"
 #include "Controls.h"
 #include "D3Vector.h"
+#include "GameDriver.h"
 #include "GameMenu.h"
+#include "ImageWriter.h"
 #include "LevelLoader.h"
+#include "MD2Format.h"
+#include "Md2Builder.h"
 #include "Menu.h"
 #include "Mission.h"
 #include "MissionLogic.h"
 #include "Objectives.h"
-#include "Platform.h"
 #include "PushingSceneObject.h"
 #include "SceneObject.h"
 #include "TestSupport.h"
@@ -36,12 +34,6 @@
 // force box reaching 2.5 around it and 9 up) and a BLOOD,31 mission on it.
 // The insect starts 12 units behind the human at height 4, looking at its back.
 namespace bitelevel {
-
-// Appends the little-endian bytes of a value.
-template <typename T>
-void put(std::string& out, T v) {
-  out.append(reinterpret_cast<const char*>(&v), sizeof(T));
-}
 
 // An axis-aligned box model in model axes (z up) with one two-frame set per name,
 // wound clockwise as seen from outside.
@@ -54,7 +46,9 @@ void writeBoxModel(const std::string& path, D3Vector lo, D3Vector hi,
   const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                            {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
   D3Vector centre = (lo + hi) * 0.5f;
-  std::vector<int> tris;
+  Md2Builder model;
+  model.skinWidth = model.skinHeight = 2;
+  model.st = {{0, 0}};
   for (const auto& q : quads) {
     int t[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
     for (auto& tri : t) {
@@ -63,58 +57,35 @@ void writeBoxModel(const std::string& path, D3Vector lo, D3Vector hi,
       D3Vector n = D3Vector::crossProduct(&ab, &cb);
       D3Vector out = (a + b + c) * (1.0f / 3) - centre;
       if (n.innerProduct(&out) < 0) std::swap(tri[1], tri[2]);
-      tris.insert(tris.end(), tri, tri + 3);
+      md2_triangle_t packed = {};
+      for (int k = 0; k < 3; k++) packed.vertex[k] = static_cast<uint16_t>(tri[k]);
+      model.tris.push_back(packed);
     }
-  }
-  const int numVerts = 8, numTris = static_cast<int>(tris.size() / 3);
-  const int numFrames = static_cast<int>(sets.size()) * 2;
-  const int frameSize = 40 + 4 * numVerts;
-  const int ofsSkins = 68, ofsSt = ofsSkins, ofsTris = ofsSt + 4;
-  const int ofsFrames = ofsTris + 12 * numTris, ofsGl = ofsFrames + frameSize * numFrames;
-  const int ofsEnd = ofsGl + 4;
-  std::string f;
-  int32_t header[17] = {844121161, 8,       2,         2,     frameSize, 0,
-                        numVerts,  1,       numTris,   1,     numFrames, ofsSkins,
-                        ofsSt,     ofsTris, ofsFrames, ofsGl, ofsEnd};
-  for (int32_t h : header) put(f, h);
-  put<int16_t>(f, 0);
-  put<int16_t>(f, 0);
-  for (int i = 0; i < numTris; i++) {
-    for (int k = 0; k < 3; k++) put<uint16_t>(f, static_cast<uint16_t>(tris[i * 3 + k]));
-    for (int k = 0; k < 3; k++) put<uint16_t>(f, 0);
   }
   for (const std::string& set : sets) {
     for (int frame = 1; frame <= 2; frame++) {
-      put(f, (hi.x - lo.x) / 255.0f);
-      put(f, (hi.y - lo.y) / 255.0f);
-      put(f, (hi.z - lo.z) / 255.0f);
-      put(f, lo.x);
-      put(f, lo.y);
-      put(f, lo.z);
-      char name[16] = {0};
-      std::string n = set + "00" + std::to_string(frame);
-      std::memcpy(name, n.c_str(), n.size() < 15 ? n.size() : 15);
-      f.append(name, 16);
+      Md2Frame f;
+      f.name = set + "00" + std::to_string(frame);
+      const float scale[3] = {(hi.x - lo.x) / 255.0f, (hi.y - lo.y) / 255.0f,
+                              (hi.z - lo.z) / 255.0f};
+      const float translate[3] = {lo.x, lo.y, lo.z};
+      std::copy(scale, scale + 3, f.scale);
+      std::copy(translate, translate + 3, f.translate);
       for (int i = 0; i < 8; i++) {
-        f.push_back(static_cast<char>(i & 1 ? 255 : 0));
-        f.push_back(static_cast<char>(i & 2 ? 255 : 0));
-        f.push_back(static_cast<char>(i & 4 ? 255 : 0));
-        f.push_back(0);
+        f.vertices.push_back({static_cast<uint8_t>(i & 1 ? 255 : 0),
+                              static_cast<uint8_t>(i & 2 ? 255 : 0),
+                              static_cast<uint8_t>(i & 4 ? 255 : 0), 0});
       }
+      model.frames.push_back(f);
     }
   }
-  put<int32_t>(f, 0);
-  std::ofstream(path, std::ios::binary) << f;
+  model.write(path);
 }
 
 // A 2 x 2 grey image.
 void writeGreyPng(const std::string& path) {
-  FIBITMAP* img = FreeImage_Allocate(2, 2, 24);
-  RGBQUAD grey = {128, 128, 128, 0};
-  for (unsigned y = 0; y < 2; y++)
-    for (unsigned x = 0; x < 2; x++) FreeImage_SetPixelColor(img, x, y, &grey);
-  FreeImage_Save(FIF_PNG, img, path.c_str(), 0);
-  FreeImage_Unload(img);
+  const Rgba grey = {128, 128, 128, 255};
+  writeImage(path, FIF_PNG, 24, {{grey, grey}, {grey, grey}});
 }
 
 const char* mapPath() { return "Data/Level/ztest_bite.txt"; }
@@ -203,88 +174,43 @@ void write() {
 
 namespace {
 
-// The real game objects driven frame by frame as the idle and display callbacks
-// drive them, with the clock and the keys scripted.
+// The real game objects driven frame by frame as the shell drives them, in 20 ms
+// steps of the scripted clock, with scripted keys.
 class MissionPlay : public ::testing::Test {
  protected:
   ScratchDir scratch;
-  Camera cam;
-  Controls ctrl{640, 480, &cam};
-  Menu text;
-  GameMenu* gm = nullptr;
-  std::vector<std::string> messagesSeen;
+  GameDriver d{20};
+  GameMenu* gm = &d.menu();
+  Controls& ctrl = d.controls();
+  Camera& cam = d.camera();
 
   // Puts the level's files into the working folder before the game starts.
   virtual void writeData() = 0;
 
   void SetUp() override {
     writeData();
-    Platform::setTime(1000);
-    glutReshapeWindow(640, 480);
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 640.0 / 480.0, 0.1, 10000.0);
-    glMatrixMode(GL_MODELVIEW);
-    gm = new GameMenu();
-    gm->Init(&cam, &ctrl, &text);
-    Menu::gm = gm;
-    ctrl.ctrlMenu(gm);
-  }
-  void TearDown() override {
-    if (gm) gm->setMenuItem(0);  // back to the start screen: the level is released
-    Menu::gm = nullptr;
-    delete gm;
-    Platform::setClock({});
+    d.start();
   }
 
-  // One frame of 20 ms as the idle and display callbacks run it.
-  void frame() {
-    Platform::advance(20);
-    ctrl.idlefunc(0.02);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glLoadIdentity();
-    glPushMatrix();
-    gm->showGameMenu();
-    glPopMatrix();
-    for (const std::string& m : gm->messageMenu->messages) {
-      if (std::find(messagesSeen.begin(), messagesSeen.end(), m) == messagesSeen.end()) {
-        messagesSeen.push_back(m);
-      }
-    }
-  }
-  void key(unsigned char k) { ctrl.keyboard(k, 320, 240); }
-  bool saw(const std::string& m) {
-    return std::find(messagesSeen.begin(), messagesSeen.end(), m) != messagesSeen.end();
-  }
+  void frame() { d.frame(); }
+  void key(unsigned char k) { d.press(k); }
+  bool saw(const std::string& m) { return d.saw(m); }
 
-  // Start screen, START GAME, list entry `item`, loading, then Enter on the briefing.
-  void enterMission(int item) {
-    frame();
-    gm->selectedItem = 1;
-    key(13);
-    frame();
-    frame();
-    gm->selectedItem = item;
-    key(13);
-    for (int i = 0; i < 100 && !gm->levelLoaded; i++) frame();
-    ASSERT_TRUE(gm->levelLoaded);
+  // Start screen, START GAME, the mission's row, loading, then Enter on the briefing.
+  void enterMission(const std::string& name) {
+    std::string why;
+    ASSERT_TRUE(d.startMission(name, &why)) << why;
     ASSERT_EQ(gm->levelLoader->players.size(), 1u);
-    frame();  // briefing
-    key(13);
-    frame();
-    ASSERT_EQ(ctrl.getCtrlMode(), 1);  // walking
-    ASSERT_FALSE(ctrl.paused);
   }
-  SceneObject* player() { return gm->levelLoader->players[0]; }
-  MissionLogic* missionLogic() { return gm->mission->logic; }
+  SceneObject* player() { return d.player(); }
+  MissionLogic* missionLogic() { return d.missionLogic(); }
 };
 
 class BiteMissionPlay : public MissionPlay {
  protected:
   void writeData() override { bitelevel::write(); }
   void enter() {
-    enterMission(1);
+    enterMission("Bite test");
     ASSERT_EQ(gm->levelLoader->otherPushingObjects.size(), 1u);
   }
   PushingSceneObject* human() { return gm->levelLoader->otherPushingObjects[0]; }
@@ -321,7 +247,7 @@ TEST_F(BiteMissionPlay, BitingAFrozenHumanFromBehindInBulletTimeWinsTheMission) 
 }
 
 TEST_F(BiteMissionPlay, APusherLiftsTheInsectAtItsSpeedSlowedByBulletTime) {
-  enterMission(3);
+  enterMission("Lift test");
   ASSERT_EQ(gm->levelLoader->worldPushingObjects.size(), 1u);
   key(' ');  // take off: no more gravity, nothing held
   frame();
@@ -340,7 +266,7 @@ TEST_F(BiteMissionPlay, APusherLiftsTheInsectAtItsSpeedSlowedByBulletTime) {
 }
 
 TEST_F(BiteMissionPlay, APlugMakesTheInsectSickAndTheEggIsFound) {
-  enterMission(4);
+  enterMission("Egg test");
   ASSERT_EQ(gm->levelLoader->worldPushingObjects.size(), 2u);
   PushingSceneObject* egg = gm->levelLoader->worldPushingObjects[1];
   ASSERT_EQ(egg->creatureKind, 2);
@@ -372,7 +298,7 @@ TEST_F(BiteMissionPlay, APlugMakesTheInsectSickAndTheEggIsFound) {
 }
 
 TEST_F(BiteMissionPlay, ABirdHearsTheInsectFlyTurnsAndChasesIt) {
-  enterMission(2);
+  enterMission("Bird test");
   ASSERT_EQ(gm->levelLoader->otherPushingObjects.size(), 1u);
   PushingSceneObject* bird = gm->levelLoader->otherPushingObjects[0];
   ASSERT_EQ(bird->creatureKind, 1);
@@ -422,34 +348,31 @@ class ShippedHallPlay : public MissionPlay {
  protected:
   bool left = false, right = false, forward = false;
 
-  void writeData() override {
-    std::error_code failed;  // a missing game folder fails the test's first check
-    std::filesystem::copy(std::string(ZT_GAME_DIR) + "/Data", "Data",
-                          std::filesystem::copy_options::recursive, failed);
-  }
+  void writeData() override { copyGameData(); }
   void hold(bool& flag, bool on, int glutKey, unsigned char letter) {
     if (flag == on) return;
     flag = on;
     if (letter) {
-      if (on) ctrl.keyboard(letter, 320, 240);
-      if (!on) ctrl.keyboardUp(letter, 320, 240);
+      if (on) d.press(letter);
+      if (!on) d.release(letter);
     } else {
-      if (on) ctrl.arrow_keys(glutKey, 320, 240);
-      if (!on) ctrl.arrow_keysUp(glutKey, 320, 240);
+      if (on) d.pressSpecial(glutKey);
+      if (!on) d.releaseSpecial(glutKey);
     }
   }
   // Degrees from the view to the target in the horizontal plane, positive to the left.
   float headingError(D3Vector target) {
     D3Vector v = cam.getViewVector();
-    D3Vector d = target - cam.getPosition();
+    D3Vector to = target - cam.getPosition();
     v.y = 0;
-    d.y = 0;
-    return static_cast<float>(std::atan2(v.z * d.x - v.x * d.z, v.x * d.x + v.z * d.z) * 57.29578);
+    to.y = 0;
+    return static_cast<float>(std::atan2(v.z * to.x - v.x * to.z, v.x * to.x + v.z * to.z) *
+                              57.29578);
   }
   float flatDistance(D3Vector target) {
-    D3Vector d = target - cam.getPosition();
-    d.y = 0;
-    return d.length();
+    D3Vector to = target - cam.getPosition();
+    to.y = 0;
+    return to.length();
   }
   // One frame of a pilot that turns with the arrow keys toward the target and
   // holds w while `go` and the target is farther than `near`.
@@ -471,7 +394,7 @@ TEST_F(ShippedHallPlay, TheManIsBittenFromBehindInBulletTime) {
   ASSERT_TRUE(std::filesystem::exists("Data/Level/level3.txt"));
   frame();
   for (mis& m : gm->mission->missions) m.unlocked = true;
-  enterMission(5);  // the fifth mission of the campaign
+  enterMission("Tiled Hall");
   ASSERT_EQ(gm->mission->missions[gm->missionIndex].map, "Data/Level/level3.txt");
   const Objectives& goals = gm->mission->missions[gm->missionIndex].objectives;
   ASSERT_EQ(goals.biteTargets.size(), 1u);

@@ -1,16 +1,16 @@
 // Screen effects on the virtual display: the fade and scroll arithmetic, and the
 // pictures of motion blur (with and without the mask), the sickness blur, the sky
 // and ground, and the render target following a window resize.
-#include <FreeImage.h>
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
 
 #include "Effects.h"
+#include "FrameGrab.h"
+#include "ImageWriter.h"
 #include "MD2Loader.h"
 #include "Md2Builder.h"
 #include "Platform.h"
@@ -20,39 +20,21 @@
 
 namespace {
 
-using RGB = std::array<int, 3>;
+using RGB = FrameGrab::Rgb;
 
 // Writes a PNG whose pixel (x, y), y counted from the top, has the colour colour(x, y).
-void writePng(const std::string& path, int w, int h,
-              const std::function<std::array<uint8_t, 4>(int, int)>& colour) {
-  FIBITMAP* bmp = FreeImage_Allocate(w, h, 32);
-  for (int y = 0; y < h; y++) {
-    BYTE* line = FreeImage_GetScanLine(bmp, h - 1 - y);
-    for (int x = 0; x < w; x++) {
-      std::array<uint8_t, 4> c = colour(x, y);
-      line[x * 4 + FI_RGBA_RED] = c[0];
-      line[x * 4 + FI_RGBA_GREEN] = c[1];
-      line[x * 4 + FI_RGBA_BLUE] = c[2];
-      line[x * 4 + FI_RGBA_ALPHA] = c[3];
-    }
-  }
-  FreeImage_Save(FIF_PNG, bmp, path.c_str());
-  FreeImage_Unload(bmp);
-}
-
-// Pixel at window position (x, y), y counted from the top.
-RGB pixel(int x, int y) {
-  unsigned char p[4] = {0, 0, 0, 0};
-  glReadPixels(x, Platform::windowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
+void writePng(const std::string& path, int w, int h, const std::function<Rgba(int, int)>& colour) {
+  std::vector<std::vector<Rgba>> rows(h, std::vector<Rgba>(w));
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) rows[y][x] = colour(x, y);
+  ASSERT_TRUE(writeImage(path, FIF_PNG, 32, rows)) << path;
 }
 
 void expectPixel(int x, int y, RGB want, int tolerance, const std::string& what) {
-  RGB got = pixel(x, y);
+  RGB got = FrameGrab::pixel(x, y);
   for (int i = 0; i < 3; i++)
-    EXPECT_NEAR(got[i], want[i], tolerance)
-        << what << " at (" << x << ", " << y << ") channel " << i << ": " << got[0] << "," << got[1]
-        << "," << got[2];
+    EXPECT_NEAR(got[i], want[i], tolerance) << what << " at (" << x << ", " << y << ") channel "
+                                            << i << ": " << got.r << "," << got.g << "," << got.b;
 }
 
 void clearTo(float r, float g, float b) {
@@ -103,14 +85,10 @@ class EffectsTest : public ::testing::Test {
     ASSERT_EQ(system(("mkdir -p " + textures).c_str()), 0);
     // Mask: transparent on the left half, opaque on the right.
     writePng("Data/Textures/fx_softmb2.png", 64, 64, [](int x, int) {
-      return std::array<uint8_t, 4>{255, 255, 255, uint8_t(x < 32 ? 0 : 255)};
+      return Rgba{255, 255, 255, uint8_t(x < 32 ? 0 : 255)};
     });
-    writePng("Data/Textures/sky.png", 32, 32, [](int, int) {
-      return std::array<uint8_t, 4>{128, 128, 128, 255};
-    });
-    writePng("Data/Textures/ground.png", 32, 32, [](int, int) {
-      return std::array<uint8_t, 4>{0, 200, 0, 255};
-    });
+    writePng("Data/Textures/sky.png", 32, 32, [](int, int) { return Rgba{128, 128, 128, 255}; });
+    writePng("Data/Textures/ground.png", 32, 32, [](int, int) { return Rgba{0, 200, 0, 255}; });
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
@@ -240,7 +218,7 @@ TEST_F(EffectsTest, SicknessBlurSoftensAHardEdge) {
   fx.fx_capture_scene(true);
   fx.fx_draw_scene();
   fx.fx_blur(4, 0);
-  int nearEdge = pixel(322, 240)[0];
+  int nearEdge = FrameGrab::pixel(322, 240).r;
   EXPECT_GT(nearEdge, 60) << "the white side spreads over the edge";
   EXPECT_LT(nearEdge, 230);
   expectPixel(400, 240, {0, 0, 0}, 3, "far from the edge");
@@ -421,12 +399,6 @@ void drawPane() {
   glDisable(GL_BLEND);
 }
 
-std::vector<unsigned char> frameBuffer() {
-  std::vector<unsigned char> p(640 * 480 * 4);
-  glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  return p;
-}
-
 }  // namespace
 
 TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
@@ -452,7 +424,7 @@ TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
     fx.fx_draw_skyplane(&eye, 0.0);
     drawWall();
     drawPane();
-    const std::vector<unsigned char> first = frameBuffer();
+    const FrameGrab first = FrameGrab::window();
 
     clearTo(0, 0, 0);
     view();
@@ -464,11 +436,9 @@ TEST_F(EffectsTest, SkyBehindTheSceneGivesThePictureOfSkyDrawnFirst) {
     fx.fx_draw_skyplane(&eye, 0.0, true);
     glDisable(GL_STENCIL_TEST);
     drawPane();
-    const std::vector<unsigned char> behind = frameBuffer();
+    const FrameGrab behind = FrameGrab::window();
 
-    size_t differing = 0;
-    for (size_t i = 0; i < first.size(); i++) differing += first[i] != behind[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(first.differing(behind), 0);
     // Both layers and the wall really are in the picture.
     expectPixel(60, 420, {255, 0, 0}, 2, "wall");
     expectPixel(600, 60, {191, 191, 191}, 6, "sky");

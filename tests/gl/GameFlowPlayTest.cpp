@@ -2,13 +2,13 @@
 // paused level with a click, held buttons crossing screens, help over the
 // pause, the briefing waiting for a confirmation, the Delete key from every
 // screen, and the game-over screen naming what killed the insect.
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "FrameGrab.h"
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
@@ -39,21 +39,11 @@ void unlockAll() {
 // pixels (the overlay text colour) in the band of rows above a baseline; the
 // red veil leaves nothing else white.
 int whiteOnBaseline(GameDriver& g, int baseline) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glLoadIdentity();
-  glEnable(GL_CULL_FACE);
-  glPushMatrix();
-  g.menu().showGameMenu();
-  glPopMatrix();
-  const int w = Platform::windowWidth(), h = Platform::windowHeight(), rows = 14;
-  std::vector<unsigned char> px(static_cast<size_t>(w) * rows * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, h - 1 - baseline, w, rows, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-  int n = 0;
-  for (size_t i = 0; i < px.size(); i += 3)
-    if (px[i] == 255 && px[i + 1] == 255 && px[i + 2] == 255) ++n;
-  return n;
+  g.redraw();
+  const FrameGrab::Rgb white{255, 255, 255};
+  return FrameGrab::rowsAbove(baseline, 14).count([&](const FrameGrab::Rgb& c) {
+    return c == white;
+  });
 }
 
 class GameFlow : public ::testing::Test {

@@ -3,7 +3,6 @@
 // and the bullet-time budget on the scripted clock. Content is written into a
 // scratch folder; models that do not exist load as empty models.
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 
 #include "Camera.h"
 #include "Controls.h"
+#include "FrameGrab.h"
+#include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
 #include "Menu.h"
@@ -41,19 +42,7 @@ const char* kThreeObjects =
     "POSITION=1,2,3\nEND\n"
     "START\nMODEL=Data/Models/chair.md2\nTEXTURE=Data/Textures/chair.png\nPOSITION=4,0,4\nEND\n";
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-// Pixel at window coordinates measured from the top-left corner.
-Rgb pixel(int x, int yTop) {
-  unsigned char p[3];
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, Platform::windowHeight() - 1 - yTop, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
-}
+using Rgb = FrameGrab::Rgb;
 
 // Inked pixels (differing from the background) of a band of rows above a baseline.
 struct Ink {
@@ -62,34 +51,30 @@ struct Ink {
 };
 
 Ink inkOnBaseline(int baseline, Rgb background, int height = 14) {
-  int w = Platform::windowWidth(), h = Platform::windowHeight();
-  std::vector<unsigned char> rows(static_cast<size_t>(w) * height * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // Rows baseline-height+1 .. baseline (top coordinates).
-  glReadPixels(0, h - 1 - baseline, w, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  FrameGrab band = FrameGrab::rowsAbove(baseline, height);
   Ink ink;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < w; ++x) {
-      const unsigned char* p = &rows[(static_cast<size_t>(y) * w + x) * 3];
-      Rgb c{p[0], p[1], p[2]};
-      if (c == background) continue;
-      if (ink.left < 0 || x < ink.left) ink.left = x;
-      ink.right = std::max(ink.right, x);
-      ++ink.count;
-      if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end())
-        ink.colours.push_back(c);
-    }
+  FrameGrab::Extent e = band.extent([&](int x, int y) {
+    Rgb c = band.at(x, y);
+    if (c == background) return false;
+    if (std::find(ink.colours.begin(), ink.colours.end(), c) == ink.colours.end())
+      ink.colours.push_back(c);
+    return true;
+  });
+  ink.left = e.left;
+  ink.right = e.right;
+  ink.count = e.count;
   return ink;
 }
 
+// The real game objects, set up and driven as the shell does, over content the
+// test writes into its scratch folder first.
 class GameMenuGl : public ::testing::Test {
  public:
   ScratchDir scratch;
-  Camera cam;
-  Controls ctrl{640, 480, &cam};
-  Menu text;
-  GameMenu gm;
+  GameDriver d{40};
+  GameMenu& gm = d.menu();
+  Controls& ctrl = d.controls();
+  Menu& text = d.text();
 
   void SetUp() override {
     writeFile("Data/Mission/mislist.txt",
@@ -99,32 +84,11 @@ class GameMenuGl : public ::testing::Test {
     writeFile("Data/Mission/m3.txt", kMission3);
     writeFile("Data/Level/three.txt", kThreeObjects);
     writeFile("Data/Level/empty.txt", "");
-    Platform::setTime(1000);
-    glutReshapeWindow(640, 480);
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 640.0 / 480.0, 0.1, 10000.0);
-    glMatrixMode(GL_MODELVIEW);
-    gm.Init(&cam, &ctrl, &text);
-    Menu::gm = &gm;
-    ctrl.ctrlMenu(&gm);
-  }
-  void TearDown() override {
-    Menu::gm = nullptr;
-    Platform::setClock({});
+    d.start();
   }
 
-  // One displayed frame as the display callback draws it, 40 ms after the last.
-  void frame(int ms = 40) {
-    Platform::advance(ms);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glLoadIdentity();
-    glEnable(GL_CULL_FACE);
-    glPushMatrix();
-    gm.showGameMenu();
-    glPopMatrix();
-  }
+  // One frame as the idle and display callbacks run it, 40 ms after the last.
+  void frame(int ms = 40) { d.frameAfter(ms); }
   void choose(int item) {
     gm.selectedItem = item;
     gm.enterMenuItem();
@@ -473,35 +437,14 @@ TEST_F(GameMenuGl, EditorPopUpMenuListsTheLevelAndTheEditorLists) {
   EXPECT_TRUE(gm.levelLoader->textureList.empty());
 }
 
-// Columns where two pictures of one band of rows above a baseline differ.
-struct Changed {
-  int left = -1, right = -1, count = 0;
-};
-
-std::vector<unsigned char> band(int baseline, int height) {
-  int w = Platform::windowWidth(), h = Platform::windowHeight();
-  std::vector<unsigned char> rows(static_cast<size_t>(w) * height * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, h - 1 - baseline, w, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  return rows;
-}
-
 // Where b differs from a; with brightOnly, only where b turned near white (the white
 // letters of a help line, not the dark plate under them).
-Changed compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
-                bool brightOnly = false) {
-  Changed c;
-  int w = Platform::windowWidth();
-  for (size_t i = 0; i < a.size(); i += 3) {
-    if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
-    if (brightOnly && std::min({b[i], b[i + 1], b[i + 2]}) < 200) continue;
-    int x = static_cast<int>((i / 3) % w);
-    if (c.left < 0 || x < c.left) c.left = x;
-    c.right = std::max(c.right, x);
-    ++c.count;
-  }
-  return c;
+FrameGrab::Extent compare(const FrameGrab& a, const FrameGrab& b, bool brightOnly = false) {
+  return b.extent([&](int x, int y) {
+    Rgb was = a.at(x, y), now = b.at(x, y);
+    if (was == now) return false;
+    return !brightOnly || std::min({now.r, now.g, now.b}) >= 200;
+  });
 }
 
 TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
@@ -530,24 +473,24 @@ TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
     gm.messagesOn = false;
     for (int baseline : {c.firstBaseline, c.lastBaseline, c.lastBaseline + 15}) {
       gm.helpShown = false;
-      frame(0);
-      auto without = band(baseline, 10);
+      d.redraw();
+      FrameGrab without = FrameGrab::rowsAbove(baseline, 10);
       gm.helpShown = true;
-      frame(0);
-      auto with = band(baseline, 10);
-      Changed d = compare(without, with, true);
+      d.redraw();
+      FrameGrab with = FrameGrab::rowsAbove(baseline, 10);
+      FrameGrab::Extent ink = compare(without, with, true);
       if (baseline == c.lastBaseline + 15) {
-        EXPECT_EQ(d.count, 0) << "no line below the last, baseline " << baseline;
+        EXPECT_EQ(ink.count, 0) << "no line below the last, baseline " << baseline;
         continue;
       }
-      ASSERT_GT(d.count, 10) << "baseline " << baseline;
+      ASSERT_GT(ink.count, 10) << "baseline " << baseline;
       // (The editor's first line ends in a blank, so its ink stops short of the edge.)
       if (c.right && baseline == c.lastBaseline)
-        EXPECT_NEAR(d.right, Platform::windowWidth() - 60, 3) << "baseline " << baseline;
+        EXPECT_NEAR(ink.right, Platform::windowWidth() - 60, 3) << "baseline " << baseline;
       else if (c.right)
-        EXPECT_LT(d.right, Platform::windowWidth() - 60) << "baseline " << baseline;
+        EXPECT_LT(ink.right, Platform::windowWidth() - 60) << "baseline " << baseline;
       else
-        EXPECT_NEAR(d.left, 60, 2) << "baseline " << baseline;
+        EXPECT_NEAR(ink.left, 60, 2) << "baseline " << baseline;
     }
     gm.helpShown = false;
     gm.messagesOn = true;
@@ -561,24 +504,15 @@ struct ColourInk {
 };
 
 ColourInk inkOfColour(int baseline, Rgb colour, int height = 14) {
-  int w = Platform::windowWidth();
   const int below = 5;
-  std::vector<unsigned char> rows = band(baseline + below, height + below);
-  ColourInk ink;
-  for (size_t i = 0; i < rows.size(); i += 3) {
-    if (!(Rgb{rows[i], rows[i + 1], rows[i + 2]} == colour)) continue;
-    int x = static_cast<int>((i / 3) % w);
-    int y = baseline + below - static_cast<int>((i / 3) / w);  // first read row is the lowest
-    if (y > baseline) {
-      ink.bottom = std::max(ink.bottom, y);
-      continue;  // descenders are not counted for the horizontal extent
-    }
-    if (ink.left < 0 || x < ink.left) ink.left = x;
-    ink.right = std::max(ink.right, x);
-    ink.bottom = std::max(ink.bottom, y);
-    ++ink.count;
-  }
-  return ink;
+  FrameGrab rows = FrameGrab::rowsAbove(baseline + below, height + below);
+  int lowest = -1;
+  FrameGrab::Extent e = rows.extent([&](int x, int y) {
+    if (rows.at(x, y) != colour) return false;
+    lowest = std::max(lowest, y);
+    return y <= baseline;  // descenders are not counted for the horizontal extent
+  });
+  return {e.left, e.right, lowest, e.count};
 }
 
 struct TextRow {
@@ -787,7 +721,7 @@ TEST(MenuGl, HudBarsHaveTheirPlacesAndColours) {
   glClear(GL_COLOR_BUFFER_BIT);
   m.showHUD(50, 40, 2, 8);
   for (const Probe& p : calm) {
-    Rgb c = pixel(p.x, p.y);
+    Rgb c = FrameGrab::pixel(p.x, p.y);
     EXPECT_NEAR(c.r, byte(p.r), 2) << p.what;
     EXPECT_NEAR(c.g, byte(p.g), 2) << p.what;
     EXPECT_NEAR(c.b, byte(p.b), 2) << p.what;
@@ -795,14 +729,14 @@ TEST(MenuGl, HudBarsHaveTheirPlacesAndColours) {
   // Over five of eight seconds the time bar turns yellow; used up, it is gone.
   glClear(GL_COLOR_BUFFER_BIT);
   m.showHUD(0, 0, 6, 8);
-  Rgb yellow = pixel(60 + 10, 40 + 17);
+  Rgb yellow = FrameGrab::pixel(60 + 10, 40 + 17);
   EXPECT_NEAR(yellow.r, byte(0.8), 2);
   EXPECT_NEAR(yellow.g, byte(0.8), 2);
   EXPECT_NEAR(yellow.b, 0, 2);
-  EXPECT_NEAR(pixel(60 + 64, 40 + 3).r, byte(bg), 2);  // no marker, no fill
+  EXPECT_NEAR(FrameGrab::pixel(60 + 64, 40 + 3).r, byte(bg), 2);  // no marker, no fill
   glClear(GL_COLOR_BUFFER_BIT);
   m.showHUD(0, 0, 8, 8);
-  EXPECT_EQ(pixel(60 + 10, 40 + 17), (Rgb{0, 0, 0}));
+  EXPECT_EQ(FrameGrab::pixel(60 + 10, 40 + 17), (Rgb{0, 0, 0}));
 }
 
 TEST(MenuGl, FiveMessagesShowTheLastThreeFromY60) {

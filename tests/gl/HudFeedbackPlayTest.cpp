@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameGrab.h"
 #include "GameDriver.h"
 #include "GameMenu.h"
 #include "LevelLoader.h"
@@ -52,13 +53,9 @@ void unlock(const std::string& file) {
 double channelExcess(int a, int b) {
   int w = Platform::windowWidth(), h = Platform::windowHeight();
   int rows = h / 2 - 20;
-  std::vector<unsigned char> px(static_cast<size_t>(w) * rows * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 10, w, rows, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-  double sum = 0;
-  for (size_t i = 0; i < px.size(); i += 3) sum += int(px[i + a]) - int(px[i + b]);
-  return sum / (px.size() / 3);
+  return FrameGrab::box(0, h - 10 - rows, w, rows).mean([&](const FrameGrab::Rgb& c) {
+    return c[a] - c[b];
+  });
 }
 double redness() { return channelExcess(0, 1); }
 double blueness() { return channelExcess(2, 0); }
@@ -193,15 +190,10 @@ TEST_F(HudFeedbackPlay, AClickAtTheEndChoosesNothingForHalfASecond) {
 
 // White letter pixels (the HUD's text colour) in a box of the last frame, top-left origin.
 std::vector<bool> whiteLetters(int x0, int y0, int x1, int y1) {
-  int w = x1 - x0, h = y1 - y0;
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x0, Platform::windowHeight() - y1, w, h, GL_RGB, GL_UNSIGNED_BYTE, px.data());
-  std::vector<bool> white;
-  for (size_t i = 0; i < px.size(); i += 3)
-    white.push_back(px[i] == 255 && px[i + 1] == 255 && px[i + 2] == 255);
-  return white;
+  const FrameGrab::Rgb white{255, 255, 255};
+  return FrameGrab::box(x0, y0, x1 - x0, y1 - y0).mask([&](const FrameGrab::Rgb& c) {
+    return c == white;
+  });
 }
 int count(const std::vector<bool>& v) {
   return static_cast<int>(std::count(v.begin(), v.end(), true));

@@ -3,13 +3,11 @@
 // stand out from what lies right around its letters by a WCAG-like contrast of
 // at least 4.5:1, and so must the items that are not selected. Set
 // ZT_SCREENSHOT_DIR to keep the pictures as PNG files.
-#include <FreeImage.h>
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -27,46 +25,11 @@
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
+using Rgb = FrameGrab::Rgb;
 
 Rgb toBytes(const D3Vector& c) {
   auto byte = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
   return {byte(c.x), byte(c.y), byte(c.z)};
-}
-
-// The window as drawn by the last frame, top row first.
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;
-  Rgb at(int x, int y) const {
-    const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-  void save(const std::string& name) const {
-    const char* dir = std::getenv("ZT_SCREENSHOT_DIR");
-    if (!dir) return;
-    FIBITMAP* bmp = FreeImage_Allocate(w, h, 24);
-    for (int y = 0; y < h; ++y) {
-      BYTE* line = FreeImage_GetScanLine(bmp, h - 1 - y);
-      for (int x = 0; x < w; ++x) {
-        Rgb c = at(x, y);
-        line[x * 3 + FI_RGBA_RED] = static_cast<BYTE>(c.r);
-        line[x * 3 + FI_RGBA_GREEN] = static_cast<BYTE>(c.g);
-        line[x * 3 + FI_RGBA_BLUE] = static_cast<BYTE>(c.b);
-      }
-    }
-    FreeImage_Save(FIF_PNG, bmp, (std::string(dir) + "/" + name + ".png").c_str());
-    FreeImage_Unload(bmp);
-  }
-};
-
-Picture grab() {
-  Picture p;
-  FrameGrab::readBackBuffer(&p.w, &p.h, &p.rgb);
-  return p;
 }
 
 // Relative luminance of an sRGB colour, as the WCAG defines it.
@@ -89,29 +52,29 @@ struct Reading {
   double ratio = 0;  // text against its surroundings
 };
 
-Reading read(const Picture& p, Rgb colour, int top, int bottom) {
+Reading read(const FrameGrab& p, Rgb colour, int top, int bottom) {
   Reading r;
-  std::vector<char> letter(static_cast<size_t>(p.w) * p.h, 0);
+  std::vector<char> letter(static_cast<size_t>(p.width) * p.height, 0);
   top = std::max(top, 0);
-  bottom = std::min(bottom, p.h);
+  bottom = std::min(bottom, p.height);
   for (int y = top; y < bottom; ++y)
-    for (int x = 0; x < p.w; ++x)
+    for (int x = 0; x < p.width; ++x)
       if (p.at(x, y) == colour) {
-        letter[static_cast<size_t>(y) * p.w + x] = 1;
+        letter[static_cast<size_t>(y) * p.width + x] = 1;
         ++r.letters;
         r.centreY += y;
       }
   if (r.letters == 0) return r;
   r.centreY /= r.letters;
   std::vector<double> around;
-  for (int y = std::max(top - 2, 0); y < std::min(bottom + 2, p.h); ++y)
-    for (int x = 0; x < p.w; ++x) {
-      if (letter[static_cast<size_t>(y) * p.w + x]) continue;
+  for (int y = std::max(top - 2, 0); y < std::min(bottom + 2, p.height); ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (letter[static_cast<size_t>(y) * p.width + x]) continue;
       bool near = false;
       for (int dy = -2; dy <= 2 && !near; ++dy)
         for (int dx = -2; dx <= 2 && !near; ++dx) {
           int u = x + dx, v = y + dy;
-          near = u >= 0 && v >= 0 && u < p.w && v < p.h && letter[static_cast<size_t>(v) * p.w + u];
+          near = p.contains(u, v) && letter[static_cast<size_t>(v) * p.width + u];
         }
       if (near) around.push_back(luminance(p.at(x, y)));
     }
@@ -212,10 +175,10 @@ TEST(MenuContrastPlay, EverySelectedItemStandsOutOnItsScreen) {
     for (int i = 0; i < s.items; ++i) {
       if (i > 0) d.tapSpecial(GameDriver::kKeyDown);
       d.frame();
-      Picture p = grab();
+      FrameGrab p = FrameGrab::window();
       std::ostringstream name;
       name << s.name << " " << gm.selectedItem;
-      p.save(name.str());
+      p.keep(name.str());
       Reading mark = read(p, selected, s.top, s.bottom);
       ASSERT_GT(mark.letters, 40) << name.str() << ": no text in the selection colour";
       EXPECT_GE(mark.ratio, kMinimumContrast) << name.str() << ": selected item";

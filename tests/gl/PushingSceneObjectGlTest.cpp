@@ -3,20 +3,15 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "FrameGrab.h"
 #include "PushingSceneObject.h"
 
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel readCentre(int dx) {
-  GLint vp[4];
-  glGetIntegerv(GL_VIEWPORT, vp);
-  unsigned char p[4] = {0, 0, 0, 0};
-  glReadPixels(vp[2] / 2 + dx, vp[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2]};
+// The pixel dx to the right of the view's centre, on its middle row.
+FrameGrab::Rgb readCentre(int dx) {
+  FrameGrab view = FrameGrab::viewport();
+  return view.at(view.left + view.width / 2 + dx, view.top + view.height - 1 - view.height / 2);
 }
 
 TEST(PushingSceneObjectGl, ForceBoxDrawsTranslucentAndRestoresState) {
@@ -41,8 +36,8 @@ TEST(PushingSceneObjectGl, ForceBoxDrawsTranslucentAndRestoresState) {
 
   GLint vp[4];
   glGetIntegerv(GL_VIEWPORT, vp);
-  Pixel inside = readCentre(-vp[2] / 4);
-  Pixel outside = readCentre(vp[2] / 4);
+  FrameGrab::Rgb inside = readCentre(-vp[2] / 4);
+  FrameGrab::Rgb outside = readCentre(vp[2] / 4);
   // Unlit, untextured, blended over black: both the front and the back face add.
   EXPECT_EQ(inside.r, 0);
   EXPECT_GT(inside.g, 60);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "FrameGrab.h"
 #include "ImageWriter.h"
 #include "MD2Loader.h"
 #include "Md2Builder.h"
@@ -78,26 +79,9 @@ void setUpView() {
   glClearColor(0, 0, 0, 1);
 }
 
-std::vector<unsigned char> grab() {
-  std::vector<unsigned char> px(kW * kH * 4);
-  glFinish();
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  return px;
-}
-
-int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  int n = 0;
-  for (size_t i = 0; i < a.size(); i += 4)
-    if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
-  return n;
-}
-
-int lit(const std::vector<unsigned char>& a) {
-  int n = 0;
-  for (size_t i = 0; i < a.size(); i += 4)
-    if (a[i] || a[i + 1] || a[i + 2]) ++n;
-  return n;
+// Pixels where anything was drawn over the black clear colour.
+int lit(const FrameGrab& a) {
+  return a.count([](const FrameGrab::Rgb& c) { return c.sum() > 0; });
 }
 
 struct Scene {
@@ -121,8 +105,8 @@ struct Scene {
 
 // Draws one object per mode through the same script of time steps and returns
 // the picture after every draw. `prepare` starts the animation.
-std::vector<std::vector<unsigned char>> run(Scene& s, int mode, const std::vector<double>& steps,
-                                            void (*prepare)(SceneObject&)) {
+std::vector<FrameGrab> run(Scene& s, int mode, const std::vector<double>& steps,
+                           void (*prepare)(SceneObject&)) {
   MD2Loader m;
   EXPECT_TRUE(m.loadModel("m.md2", false));
   m.calculate_boundingBox(false);
@@ -135,11 +119,11 @@ std::vector<std::vector<unsigned char>> run(Scene& s, int mode, const std::vecto
   o.setAnims(m.animations, int(m.animations.size()));
   for (Animation& a : o.anims) a.fps = 10;
   prepare(o);
-  std::vector<std::vector<unsigned char>> pictures;
+  std::vector<FrameGrab> pictures;
   for (double dt : steps) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     o.render_glcmd(dt);
-    pictures.push_back(grab());
+    pictures.push_back(FrameGrab::viewport());
   }
   m.performance.freeGraphicsMemory();
   return pictures;
@@ -151,8 +135,8 @@ void compareModes(Scene& s, const std::vector<double>& steps, void (*prepare)(Sc
   auto buffers = run(s, 2, steps, prepare);
   for (size_t i = 0; i < steps.size(); ++i) {
     EXPECT_GT(lit(immediate[i]), kW * kH / 10) << "draw " << i;
-    EXPECT_EQ(differing(immediate[i], arrays[i]), 0) << "vertex arrays, draw " << i;
-    EXPECT_EQ(differing(immediate[i], buffers[i]), 0) << "buffer objects, draw " << i;
+    EXPECT_EQ(immediate[i].differing(arrays[i]), 0) << "vertex arrays, draw " << i;
+    EXPECT_EQ(immediate[i].differing(buffers[i]), 0) << "buffer objects, draw " << i;
   }
 }
 
@@ -164,8 +148,8 @@ TEST(RenderModesGl, AnimatedObjectLooksTheSameInEveryMode) {
   auto looping = [](SceneObject& o) { o.animate(1, true); };
   compareModes(s, steps, looping);
   auto frames = run(s, 0, steps, looping);
-  EXPECT_GT(differing(frames[0], frames[3]), 100) << "the animation is visible";
-  EXPECT_EQ(differing(frames[3], frames[4]), 0) << "a long frame neither advances nor hides";
+  EXPECT_GT(frames[0].differing(frames[3]), 100) << "the animation is visible";
+  EXPECT_EQ(frames[3].differing(frames[4]), 0) << "a long frame neither advances nor hides";
 }
 
 TEST(RenderModesGl, StoppedAndSwitchingAnimationsLookTheSameInEveryMode) {
@@ -179,7 +163,7 @@ TEST(RenderModesGl, StoppedAndSwitchingAnimationsLookTheSameInEveryMode) {
   // Running out of the model's last set leaves its last frame on screen.
   auto frames = run(s, 2, steps, [](SceneObject& o) { o.animate(2, false); });
   auto last = run(s, 0, {0.0}, [](SceneObject& o) { o.frozenFrame = 7; });
-  EXPECT_EQ(differing(frames.back(), last[0]), 0);
+  EXPECT_EQ(frames.back().differing(last[0]), 0);
 }
 
 // A world object sharing a model with a moving one shows its own frame in
@@ -199,13 +183,13 @@ TEST(RenderModesGl, StillObjectIsNotDrawnWithAnotherObjectsFrames) {
     for (SceneObject* o : {&mover, &still}) o->setAnims(m.animations, int(m.animations.size()));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     still.render_glcmd(0.0);
-    auto alone = grab();
+    FrameGrab alone = FrameGrab::viewport();
     mover.animate(0, true);
     mover.anims[0].fps = 10;
     for (int i = 0; i < 5; ++i) mover.render_glcmd(0.13);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     still.render_glcmd(0.0);
-    EXPECT_EQ(differing(alone, grab()), 0) << "mode " << mode;
+    EXPECT_EQ(alone.differing(FrameGrab::viewport()), 0) << "mode " << mode;
     m.performance.freeGraphicsMemory();
   }
 }
@@ -349,12 +333,11 @@ TEST(RenderModesGl, OcclusionBoxListFollowsTheObject) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor3f(1, 1, 1);
     obj.render_boundingBox_OC(true, false);
-    auto px = grab();
-    int leftHalf = 0, rightHalf = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (px[(y * kW + x) * 4]) (x < kW / 2 ? leftHalf : rightHalf)++;
-    return std::make_pair(leftHalf, rightHalf);
+    FrameGrab px = FrameGrab::viewport();
+    auto red = [](const FrameGrab::Rgb& c) { return c.r > 0; };
+    const int mid = px.left + px.width / 2, right = px.left + px.width, bottom = px.top + px.height;
+    return std::make_pair(px.count(px.left, px.top, mid, bottom, red),
+                          px.count(mid, px.top, right, bottom, red));
   };
   auto before = boxAt(o);
   EXPECT_GT(before.first, 50);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FrameGrab.h"
 #include "MD2Loader.h"
 #include "SceneObject.h"
 #include "TestSupport.h"
@@ -33,26 +34,9 @@ void copyIn(const std::string& rel) {
   fs::copy_file(fs::path(ZT_GAME_DIR) / rel, rel, fs::copy_options::overwrite_existing);
 }
 
-std::vector<unsigned char> grab() {
-  std::vector<unsigned char> px(kW * kH * 4);
-  glFinish();
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  return px;
-}
-
-int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  int n = 0;
-  for (size_t i = 0; i < a.size(); i += 4)
-    if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
-  return n;
-}
-
-int lit(const std::vector<unsigned char>& a) {
-  int n = 0;
-  for (size_t i = 0; i < a.size(); i += 4)
-    if (a[i] > 8 || a[i + 1] > 8 || a[i + 2] > 8) ++n;
-  return n;
+// Pixels clearly brighter than the black clear colour.
+int lit(const FrameGrab& a) {
+  return a.count([](const FrameGrab::Rgb& c) { return c.r > 8 || c.g > 8 || c.b > 8; });
 }
 
 struct Shipped {
@@ -61,8 +45,8 @@ struct Shipped {
 };
 
 // Pictures of the object drawn through `steps` in one render mode, framed by its box.
-std::vector<std::vector<unsigned char>> draw(const std::string& modelPath, Texture* skin, int set,
-                                             int mode, const std::vector<double>& steps) {
+std::vector<FrameGrab> draw(const std::string& modelPath, Texture* skin, int set, int mode,
+                            const std::vector<double>& steps) {
   MD2Loader m;
   EXPECT_TRUE(m.loadModel(modelPath.c_str(), false)) << modelPath;
   m.calculate_boundingBox(false);
@@ -96,11 +80,11 @@ std::vector<std::vector<unsigned char>> draw(const std::string& modelPath, Textu
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
   glClearColor(0, 0, 0, 1);
 
-  std::vector<std::vector<unsigned char>> pictures;
+  std::vector<FrameGrab> pictures;
   for (double dt : steps) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     o.render_glcmd(dt);
-    pictures.push_back(grab());
+    pictures.push_back(FrameGrab::viewport());
   }
   m.performance.freeGraphicsMemory();
   return pictures;
@@ -131,10 +115,10 @@ TEST(ShippedModelGl, TexturedAnimatedModelsLookTheSameInEveryMode) {
     auto buffers = draw(s.model, &skin, s.set, 2, steps);
     for (size_t i = 0; i < steps.size(); ++i) {
       EXPECT_GT(lit(immediate[i]), kW * kH / 40) << s.model << " draw " << i;
-      EXPECT_EQ(differing(immediate[i], arrays[i]), 0) << s.model << " vertex arrays, draw " << i;
-      EXPECT_EQ(differing(immediate[i], buffers[i]), 0) << s.model << " buffers, draw " << i;
+      EXPECT_EQ(immediate[i].differing(arrays[i]), 0) << s.model << " vertex arrays, draw " << i;
+      EXPECT_EQ(immediate[i].differing(buffers[i]), 0) << s.model << " buffers, draw " << i;
     }
-    EXPECT_GT(differing(immediate.front(), immediate.back()), 20) << s.model << " moves";
+    EXPECT_GT(immediate.front().differing(immediate.back()), 20) << s.model << " moves";
     Texture::ChangeFilter(2);
   }
   glDisable(GL_LIGHTING);

@@ -15,6 +15,7 @@
 #include "App.h"
 #include "Camera.h"
 #include "CollisionDetection.h"
+#include "FrameGrab.h"
 #include "LevelLoader.h"
 #include "Light.h"
 #include "MD2Loader.h"
@@ -190,13 +191,7 @@ void view(D3Vector eye, D3Vector at, double fov) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-std::vector<float> depths() {
-  std::vector<float> d(kW * kH);
-  glFinish();
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, kW, kH, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
-  return d;
-}
+std::vector<float> depths() { return FrameGrab::viewportDepths(); }
 
 int covered(const std::vector<float>& d) {
   return int(std::count_if(d.begin(), d.end(), [](float z) { return z < 1.0f; }));
@@ -205,15 +200,16 @@ int covered(const std::vector<float>& d) {
 // Mean brightness (0..255) of the pixels something was drawn on.
 double meanBrightness() {
   std::vector<float> d = depths();
-  std::vector<unsigned char> px(kW * kH * 4);
-  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  FrameGrab px = FrameGrab::viewport();
   double sum = 0;
   int n = 0;
-  for (int i = 0; i < kW * kH; ++i)
-    if (d[i] < 1.0f) {
-      sum += (px[4 * i] + px[4 * i + 1] + px[4 * i + 2]) / 3.0;
-      ++n;
-    }
+  size_t i = 0;
+  for (int y = px.top; y < px.top + px.height; ++y)
+    for (int x = px.left; x < px.left + px.width; ++x)
+      if (d[i++] < 1.0f) {
+        sum += px.at(x, y).sum() / 3.0;
+        ++n;
+      }
   return n > kW * kH / 4 ? sum / n : -1;  // -1: the view did not face a surface
 }
 

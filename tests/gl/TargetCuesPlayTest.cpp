@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,48 +25,18 @@
 
 namespace {
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;  // top row first
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-  int luma(int x, int y) const {
-    const unsigned char* p = at(x, y);
-    return p[0] + p[1] + p[2];
-  }
-  bool pink(int x, int y) const {
-    const unsigned char* p = at(x, y);
-    return p[0] > 180 && p[1] < 100 && p[2] > 150;
-  }
-  // For a failing run: the frame as a PPM under /tmp, to look at.
-  void save(const std::string& name) const {
-    FILE* f = std::fopen(("/tmp/" + name + ".ppm").c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
-  }
-};
+bool pink(const FrameGrab::Rgb& c) { return c.r > 180 && c.g < 100 && c.b > 150; }
 
-Picture grabBack();
+// For a failing run: the frame as a PPM under /tmp, to look at.
+void save(const FrameGrab& picture, const std::string& name) {
+  picture.savePpm("/tmp/" + name + ".ppm");
+}
 
 // The current state drawn once more as the shell draws a frame, read back before any
 // swap. The scripted clock stands still, so nothing moves or animates in between.
-Picture redraw(GameDriver& d) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glLoadIdentity();
-  glEnable(GL_CULL_FACE);
-  glPushMatrix();
-  d.menu().showGameMenu();
-  glPopMatrix();
-  return grabBack();
-}
-
-// The back buffer as drawn so far.
-Picture grabBack() {
-  glFinish();
-  Picture p;
-  FrameGrab::readBackBuffer(&p.w, &p.h, &p.rgb);
-  return p;
+FrameGrab redraw(GameDriver& d) {
+  d.redraw();
+  return FrameGrab::window();
 }
 
 // Loads the level camera's view of the last frame into the model-view matrix.
@@ -100,8 +69,8 @@ bool project(GameDriver& d, D3Vector p, float* x, float* y) {
 
 // The last frame redrawn with one marker added at p by hand: shows whether a marker
 // there would be in sight at all.
-Picture redrawWithMarkerAt(GameDriver& d, D3Vector p) {
-  Picture base = redraw(d);
+FrameGrab redrawWithMarkerAt(GameDriver& d, D3Vector p) {
+  redraw(d);
   glPushMatrix();
   loadLevelView(d);
   TargetCues& cues = d.menu().cues;
@@ -109,24 +78,14 @@ Picture redrawWithMarkerAt(GameDriver& d, D3Vector p) {
   cues.drawMarker(p, d.camera().get3rdPersonPosition());
   cues.endMarkers();
   glPopMatrix();
-  return grabBack();
+  return FrameGrab::window();
 }
 
-int pinkWithin(const Picture& p, float cx, float cy, int r) {
-  int n = 0;
-  for (int y = std::max(0, int(cy) - r); y < std::min(p.h, int(cy) + r); ++y)
-    for (int x = std::max(0, int(cx) - r); x < std::min(p.w, int(cx) + r); ++x)
-      if (p.pink(x, y)) ++n;
-  return n;
+int pinkWithin(const FrameGrab& p, float cx, float cy, int r) {
+  return p.count(int(cx) - r, int(cy) - r, int(cx) + r, int(cy) + r, pink);
 }
 
-int pinkAnywhere(const Picture& p) {
-  int n = 0;
-  for (int y = 0; y < p.h; ++y)
-    for (int x = 0; x < p.w; ++x)
-      if (p.pink(x, y)) ++n;
-  return n;
-}
+int pinkAnywhere(const FrameGrab& p) { return p.count(pink); }
 
 std::string where(GameDriver& d) {
   std::ostringstream s;
@@ -150,7 +109,7 @@ class TargetCuesPlay : public ::testing::Test {
     ASSERT_NE(d.missionLogic(), nullptr);
   }
   // One frame with the cues and one without, nothing else changing between them.
-  void twoFrames(Picture* with, Picture* without) {
+  void twoFrames(FrameGrab* with, FrameGrab* without) {
     d.menu().cues.enabled = false;
     *without = redraw(d);
     d.menu().cues.enabled = true;
@@ -181,7 +140,7 @@ TEST_P(TargetCuesShadow, DarkensTheFloorUnderTheWalkingInsect) {
   ASSERT_TRUE(s.visible) << where(d);
   EXPECT_NEAR(s.centre.y, 0.0f, 0.05f) << "the shadow lies on the floor";
 
-  Picture with, without;
+  FrameGrab with, without;
   twoFrames(&with, &without);
   float sx, sy;
   ASSERT_TRUE(project(d, s.centre, &sx, &sy));
@@ -194,17 +153,17 @@ TEST_P(TargetCuesShadow, DarkensTheFloorUnderTheWalkingInsect) {
   // Pixels the cues made darker, and where they lie.
   int darker = 0, outside = 0;
   double mx = 0, my = 0;
-  for (int y = 0; y < with.h; ++y)
-    for (int x = 0; x < with.w; ++x) {
-      if (with.luma(x, y) >= without.luma(x, y) - 15) continue;
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      if (with.at(x, y).sum() >= without.at(x, y).sum() - 15) continue;
       ++darker;
       mx += x;
       my += y;
       if (std::hypot(x - sx, y - sy) > reach * 1.5f) ++outside;
     }
   if (darker < 10 || outside > 0) {
-    with.save("cues_shadow_with");
-    without.save("cues_shadow_without");
+    save(with, "cues_shadow_with");
+    save(without, "cues_shadow_without");
   }
   ASSERT_GE(darker, 10) << "no darker pixels under the insect " << where(d);
   EXPECT_EQ(outside, 0) << "darkening away from the spot under the insect";
@@ -226,12 +185,12 @@ TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
   ASSERT_EQ(table.id, ml->objectives.locations[0]);
 
   d.lookAt(table.position);
-  Picture with, without;
+  FrameGrab with, without;
   twoFrames(&with, &without);
   float mx, my;
   ASSERT_TRUE(project(d, table.position, &mx, &my));
   int near = pinkWithin(with, mx, my, 40);
-  if (near == 0) with.save("cues_marker_with");
+  if (near == 0) save(with, "cues_marker_with");
   EXPECT_GT(near, 0) << "no marker colour over the table's bowl " << where(d);
   EXPECT_EQ(pinkAnywhere(without), 0) << "the marker's pink is the marker's own";
 
@@ -244,10 +203,10 @@ TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
   D3Vector back = table.position + D3Vector(4, 1.5f, 4);
   ASSERT_TRUE(d.flyTo(back, 1.0f, 10)) << where(d);
   d.lookAt(table.position);
-  Picture after = redraw(d);
+  FrameGrab after = redraw(d);
   ASSERT_TRUE(project(d, table.position, &mx, &my));
   int left = pinkWithin(after, mx, my, 40);
-  if (left > 0) after.save("cues_marker_after");
+  if (left > 0) save(after, "cues_marker_after");
   EXPECT_EQ(left, 0) << "the reached bowl still has a marker " << where(d);
   // The place is in sight: a marker put there by hand shows.
   EXPECT_GT(pinkWithin(redrawWithMarkerAt(d, table.position), mx, my, 40), 0) << where(d);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Camera.h"
+#include "FrameGrab.h"
 #include "LevelLoader.h"
 #include "MD2Loader.h"
 #include "PushingSceneObject.h"
@@ -202,9 +203,7 @@ TEST(ViewFrustum, OcclusionPassRestoresStateAndClearsDepthEvenWithoutObjects) {
     level.newFrame();
     vf.culling(0, 0);
 
-    float depth = 0;
-    glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    EXPECT_FLOAT_EQ(depth, 1.0f);
+    EXPECT_FLOAT_EQ(FrameGrab::depths(320, 239, 1, 1)[0], 1.0f);
     GLint viewport[4], func, front;
     GLboolean mask[4];
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -53,7 +53,7 @@ void copyGameData() {
 
 GameDriver::GameDriver(int frameMs) : frameMs(frameMs), ctrl(640, 480, &cam) {
   Platform::setTime(1000);
-  text = new Menu();
+  textMenu = new Menu();
   game = new GameMenu();
 }
 
@@ -65,14 +65,14 @@ GameDriver::~GameDriver() {
   }
   Menu::gm = nullptr;
   delete game;
-  delete text;
+  delete textMenu;
   Platform::setClock({});
 }
 
 void GameDriver::start() {
   Sound::initContext();
   App::setFixedGlState();
-  game->Init(&cam, &ctrl, text);
+  game->Init(&cam, &ctrl, textMenu);
   Menu::gm = game;
   ctrl.ctrlMenu(game);
   glutReshapeWindow(640, 480);
@@ -86,9 +86,11 @@ void GameDriver::reshape(int width, int height) { App::applyProjection(ctrl, wid
 void GameDriver::idle() { App::idleStep(counter, ctrl); }
 
 void GameDriver::display() {
-  App::drawFrame(*game, ctrl, *text, counter);
+  redraw();
   glutSwapBuffers();
 }
+
+void GameDriver::redraw() { App::drawFrame(*game, ctrl, *textMenu, counter); }
 
 void GameDriver::collectMessages() {
   if (!game->messageMenu) return;
@@ -97,8 +99,10 @@ void GameDriver::collectMessages() {
   }
 }
 
-void GameDriver::frame() {
-  Platform::advance(frameMs);
+void GameDriver::frame() { frameAfter(frameMs); }
+
+void GameDriver::frameAfter(int ms) {
+  Platform::advance(ms);
   idle();
   display();
   collectMessages();
@@ -208,11 +212,15 @@ bool GameDriver::beginLevel(std::string* why) {
     return false;
   };
   if (!runUntil([&] { return game->levelLoaded; }, 500)) return fail("the level did not load");
-  if (!runUntil([&] { return game->briefingPending; }, 5)) return fail("no briefing shown");
-  press(13);
-  release(13);
-  frame();
-  if (game->briefingPending) return fail("Enter did not dismiss the briefing");
+  // A mission without briefing text goes straight into play.
+  const mis* record = currentMission();
+  if (record && !record->briefing.empty()) {
+    if (!runUntil([&] { return game->briefingPending; }, 5)) return fail("no briefing shown");
+    press(13);
+    release(13);
+    frame();
+    if (game->briefingPending) return fail("Enter did not dismiss the briefing");
+  }
   frame();
   if (ctrl.getCtrlMode() != Controls::kWalk || ctrl.paused)
     return fail("play did not start in walk mode");

@@ -48,6 +48,11 @@ class GameDriver {
 
   // One frame: the clock moves one step, then idle and display as GLUT runs them.
   void frame();
+  // One frame that comes `ms` after the last instead of one step (0: no time passes).
+  void frameAfter(int ms);
+  // Draws the current state once more as the display callback does, with no time
+  // passing and no swap: the picture stays in the back buffer for FrameGrab.
+  void redraw();
   void frames(int n);
   // Frames for the given seconds of scripted time.
   void run(double seconds);
@@ -78,8 +83,9 @@ class GameDriver {
   // START GAME, the mission's row, the load, then Enter on the briefing:
   // afterwards the level runs in walk mode. False with a reason on failure.
   bool startMission(const std::string& missionName, std::string* why);
-  // Waits for the level that is loading, then dismisses its briefing with Enter:
-  // afterwards the level runs in walk mode. False with a reason on failure.
+  // Waits for the level that is loading, then dismisses its briefing with Enter (a
+  // mission without briefing text has none): afterwards the level runs in walk mode.
+  // False with a reason on failure.
   bool beginLevel(std::string* why);
 
   // Steering: each frame turns the view toward `target` with the pointer and
@@ -102,6 +108,8 @@ class GameDriver {
   GameMenu& menu() { return *game; }
   Controls& controls() { return ctrl; }
   Camera& camera() { return cam; }
+  // The shared text renderer (bitmap text, messages, the editor's pop-up menu).
+  Menu& text() { return *textMenu; }
   LevelLoader* loader();
   MissionLogic* missionLogic();
   SceneObject* player();
@@ -129,7 +137,7 @@ class GameDriver {
   Controls ctrl;
   // The shell's frame timer.
   PerfCounter counter;
-  Menu* text = nullptr;
+  Menu* textMenu = nullptr;
   GameMenu* game = nullptr;
   bool started = false;
   int framesRun = 0;

@@ -314,10 +314,14 @@ TEST_F(SoundTest, MaxGainCapsTheSourcesWhetherAskedBeforeOrAfterTheFirstSample) 
                {kBeforeLoading, true, 0.5},
                {kAfterLoading, false, 0.5},
                {kBeforeLoading, false, 0.5}};
+  // Long enough that the stretch measured stays inside a sample played once even when
+  // the waits on the wall-clock mixer return late on a busy machine: with 0.3 s the
+  // stretch now and then ran past the end and the once-played cases measured too quiet.
+  writeSine("long.wav", 441, 3.0, 0.5);
   double uncapped[2] = {0, 0};
   for (bool loop : {false, true}) {
     Sound s;
-    s.loadSound("tone.wav", "buzz");
+    s.loadSound("long.wav", "buzz");
     s.playSound(0, loop);
     settle();
     uncapped[loop] = record(0.1).rmsPart(0, 1);
@@ -328,7 +332,7 @@ TEST_F(SoundTest, MaxGainCapsTheSourcesWhetherAskedBeforeOrAfterTheFirstSample) 
     SCOPED_TRACE(testing::Message() << "when " << c.when << " loop " << c.loop);
     Sound s;
     if (c.when == kBeforeLoading) s.setMaxGain(0.5f);
-    s.loadSound("tone.wav", "buzz");
+    s.loadSound("long.wav", "buzz");
     if (c.when == kAfterLoading) s.setMaxGain(0.5f);
     s.playSound(0, c.loop);
     settle();
