@@ -116,7 +116,7 @@ class TargetCuesPlay : public ::testing::Test {
     *with = redraw(d);
   }
   // The same, switching only the bite zones.
-  void twoFramesOfZones(Picture* with, Picture* without) {
+  void twoFramesOfZones(FrameGrab* with, FrameGrab* without) {
     d.menu().cues.zones = false;
     *without = redraw(d);
     d.menu().cues.zones = true;
@@ -217,13 +217,12 @@ TEST_F(TargetCuesPlay, KeyLocationMarkerShowsUntilReached) {
 struct Shift {
   int reddish = 0, amber = 0, greenish = 0;
 };
-Shift shift(const Picture& with, const Picture& without) {
+Shift shift(const FrameGrab& with, const FrameGrab& without) {
   Shift s;
-  for (int y = 0; y < with.h; ++y)
-    for (int x = 0; x < with.w; ++x) {
-      int dr = with.at(x, y)[0] - without.at(x, y)[0];
-      int dg = with.at(x, y)[1] - without.at(x, y)[1];
-      int db = with.at(x, y)[2] - without.at(x, y)[2];
+  for (int y = 0; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x) {
+      FrameGrab::Rgb a = with.at(x, y), b = without.at(x, y);
+      int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
       if (dr > 12 && dg < -12) ++s.reddish;
       if (dr > 12 && dg > 4 && db < -12) ++s.amber;
       if (dg > dr + 12) ++s.greenish;
@@ -242,7 +241,7 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetAmberOnFootGreenInZirpelTime) {
   ASSERT_EQ(woman->creatureKind, 0);
   const D3Vector far = d.camera().position;
   d.lookAt(woman->position + D3Vector(0, 4, 0));
-  Picture with, without;
+  FrameGrab with, without;
   twoFramesOfZones(&with, &without);
   Shift fromStart = shift(with, without);
   EXPECT_EQ(fromStart.reddish + fromStart.amber + fromStart.greenish, 0)
@@ -253,7 +252,7 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetAmberOnFootGreenInZirpelTime) {
   d.lookAt(woman->position + D3Vector(0, 3, 0));
   twoFramesOfZones(&with, &without);
   Shift onFoot = shift(with, without);
-  if (onFoot.amber < 200) with.save("cues_zone_on_foot");
+  if (onFoot.amber < 200) save(with, "cues_zone_on_foot");
   EXPECT_GT(onFoot.amber, 200) << where(d);
   EXPECT_LT(onFoot.greenish + onFoot.reddish, onFoot.amber / 10) << where(d);
 
@@ -263,7 +262,7 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetAmberOnFootGreenInZirpelTime) {
   d.lookAt(woman->position + D3Vector(0, 3, 0));
   twoFramesOfZones(&with, &without);
   Shift inZirpelTime = shift(with, without);
-  if (inZirpelTime.greenish < 200) with.save("cues_zone_zirpel_time");
+  if (inZirpelTime.greenish < 200) save(with, "cues_zone_zirpel_time");
   EXPECT_GT(inZirpelTime.greenish, 200) << where(d);
   EXPECT_LT(inZirpelTime.reddish + inZirpelTime.amber, inZirpelTime.greenish / 10) << where(d);
   EXPECT_FALSE(woman->reactionFlagA) << "she noticed the take-off";
