@@ -5,9 +5,9 @@
 #include <embree3/rtcore.h>
 
 #include <chrono>
-#include <cstring>
 #include <memory>
 
+#include "EmbreeRoom.h"
 #include "KitRunner.h"
 
 namespace {
@@ -16,24 +16,9 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct Rooms {
   std::unique_ptr<CollisionModel3D> kit;
-  RTCDevice device;
   RTCScene scene;
-  Rooms() : kit(kitModel(benchScenes().room)) {
+  Rooms() : kit(kitModel(benchScenes().room)), scene(embreeRoom().scene) {
     kit->setTransform(kIdentity);
-    const BenchMesh& m = benchScenes().room;
-    device = rtcNewDevice("threads=1");
-    scene = rtcNewScene(device);
-    RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-    auto* v = static_cast<float*>(rtcSetNewGeometryBuffer(
-        g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), m.vertices.size() / 3));
-    std::memcpy(v, m.vertices.data(), m.vertices.size() * sizeof(float));
-    auto* ix = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-        g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), m.triangleCount()));
-    std::memcpy(ix, m.indices.data(), m.indices.size() * sizeof(unsigned));
-    rtcCommitGeometry(g);
-    rtcAttachGeometry(scene, g);
-    rtcReleaseGeometry(g);
-    rtcCommitScene(scene);
   }
 };
 
