@@ -24,17 +24,6 @@
 
 namespace {
 
-// Unlocks every mission on disk with the game's own writer, so each can be chosen.
-void unlockAll() {
-  Mission m;
-  m.load_mis();
-  for (mis& r : m.missions) {
-    if (r.unlocked) continue;
-    r.unlocked = true;
-    ASSERT_TRUE(m.save_mis(r.file, &r));
-  }
-}
-
 std::string describe(D3Vector v) {
   std::ostringstream s;
   s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
@@ -122,7 +111,7 @@ class CameraInRoom : public ::testing::TestWithParam<const char*> {
   ScratchDir scratch;
   void SetUp() override {
     copyGameData();
-    unlockAll();
+    ASSERT_TRUE(GameDriver::unlockAllMissions());
   }
 };
 
@@ -184,7 +173,7 @@ class LevelStart : public ::testing::Test {
   ScratchDir scratch;
   void SetUp() override {
     copyGameData();
-    unlockAll();
+    ASSERT_TRUE(GameDriver::unlockAllMissions());
   }
   // Leaves the camera looking steeply down and turned, as a player might end a level.
   static void lookAway(GameDriver& d) {

@@ -24,17 +24,6 @@ namespace {
 constexpr int kLeft = 0;
 constexpr int kF1 = 1;  // GLUT_KEY_F1
 
-// Unlocks every mission on disk, as winning them in turn would.
-void unlockAll() {
-  Mission m;
-  m.load_mis();
-  for (mis& r : m.missions) {
-    if (r.unlocked) continue;
-    r.unlocked = true;
-    ASSERT_TRUE(m.save_mis(r.file, &r));
-  }
-}
-
 // Draws the current screen once more (no time passes) and counts pure white
 // pixels (the overlay text colour) in the band of rows above a baseline; the
 // red veil leaves nothing else white.
@@ -189,7 +178,7 @@ void expectNear(D3Vector a, D3Vector b, const char* what) {
 TEST_F(GameFlow, RestartSetsTheLevelUpAsItsFirstStartDid) {
   // The mission list is read at start-up: a game started after the unlock.
   delete d;
-  unlockAll();
+  ASSERT_TRUE(GameDriver::unlockAllMissions());
   d = new GameDriver();
   d->start();
   std::string why;
@@ -352,7 +341,7 @@ class GameOverReason : public ::testing::TestWithParam<LossCase> {
   ScratchDir scratch;
   void SetUp() override {
     copyGameData();
-    unlockAll();
+    ASSERT_TRUE(GameDriver::unlockAllMissions());
   }
 };
 

@@ -185,6 +185,17 @@ void GameDriver::chooseItem(int item) {
   frame();
 }
 
+bool GameDriver::unlockAllMissions() {
+  Mission m;
+  m.load_mis();
+  for (mis& r : m.missions) {
+    if (r.unlocked) continue;
+    r.unlocked = true;
+    if (!m.save_mis(r.file, &r)) return false;
+  }
+  return true;
+}
+
 bool GameDriver::startMission(const std::string& missionName, std::string* why) {
   auto fail = [&](const std::string& reason) {
     if (why) *why = reason;

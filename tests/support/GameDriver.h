@@ -83,6 +83,9 @@ class GameDriver {
   // START GAME, the mission's row, the load, then Enter on the briefing:
   // afterwards the level runs in walk mode. False with a reason on failure.
   bool startMission(const std::string& missionName, std::string* why);
+  // Unlocks every mission on disk with the game's own writer, as winning them in
+  // turn would, so each can be chosen; false when a mission file cannot be saved.
+  static bool unlockAllMissions();
   // Waits for the level that is loading, then dismisses its briefing with Enter (a
   // mission without briefing text has none): afterwards the level runs in walk mode.
   // False with a reason on failure.
