@@ -1,5 +1,6 @@
-// CueLayout: picks the open targets of the running mission that carry a marker and
-// places the insect's blob shadow on the surface a downward ray finds.
+// CueLayout: picks the open targets of the running mission that carry a marker,
+// measures the insect against their bite zones and places the insect's blob
+// shadow on the surface a downward ray finds.
 #include "CueLayout.h"
 
 #include <algorithm>
@@ -48,11 +49,6 @@ std::vector<CueLayout::Marker> CueLayout::openTargets(const Objectives& objectiv
       if (o && o->creatureKind == 2 && o->position.y > kTakenBelow)
         out.push_back(markerOver(o, kEgg));
   }
-  if (objectives.bloodGoal && !objectives.bloodDone && !objectives.bite) {
-    // Blood comes only from a human: with a blood goal open, every human is a target.
-    for (SceneObject* o : objects)
-      if (o && o->creatureKind == 0) out.push_back(markerOver(o, kBite));
-  }
   if (objectives.bite) {
     for (size_t i = 0; i < objectives.biteTargets.size(); ++i) {
       if (entryOn(objectives.bitten, i)) continue;
@@ -60,17 +56,31 @@ std::vector<CueLayout::Marker> CueLayout::openTargets(const Objectives& objectiv
       if (o && !o->bitten) out.push_back(markerOver(o, kBite));
     }
   }
+  if (objectives.bloodGoal && !objectives.bloodDone) {
+    // Blood comes only from a human: with a blood goal open, every human is a target,
+    // a bitten one too, so its zone stays while the insect sucks there.
+    for (SceneObject* o : objects) {
+      if (!o || o->creatureKind != 0) continue;
+      bool marked = std::any_of(out.begin(), out.end(),
+                                [&](const Marker& m) { return m.kind == kBite && m.id == o->id; });
+      if (!marked) out.push_back(markerOver(o, kBite));
+    }
+  }
   return out;
 }
 
+D3Vector CueLayout::nearestPoint(const float box[6], D3Vector p) {
+  return D3Vector(std::min(std::max(p.x, box[3]), box[0]), std::min(std::max(p.y, box[4]), box[1]),
+                  std::min(std::max(p.z, box[5]), box[2]));
+}
+
 float CueLayout::outside(const float box[6], D3Vector p) {
-  float d[3] = {p.x, p.y, p.z};
-  float sum = 0;
-  for (int k = 0; k < 3; k++) {
-    float over = std::max({d[k] - box[k], box[k + 3] - d[k], 0.0f});
-    sum += over * over;
-  }
-  return std::sqrt(sum);
+  return (nearestPoint(box, p) - p).length();
+}
+
+bool CueLayout::inside(const float box[6], D3Vector p) {
+  return p.x < box[0] && p.x > box[3] && p.y < box[1] && p.y > box[4] && p.z < box[2] &&
+         p.z > box[5];
 }
 
 std::vector<CueLayout::Zone> CueLayout::biteZones(const std::vector<Marker>& markers,
@@ -82,10 +92,13 @@ std::vector<CueLayout::Zone> CueLayout::biteZones(const std::vector<Marker>& mar
     for (PushingSceneObject* h : pushing) {
       if (!h || h->id != m.id || h->creatureKind != 0) continue;
       const float* box = h->getForceBox();
-      if (!(outside(box, insect) <= kZoneReach)) break;
       Zone z;
+      z.toward = nearestPoint(box, insect) - insect;
+      z.distance = z.toward.length();
+      if (!(z.distance <= kZoneReach)) break;
       std::copy(box, box + 6, z.box);
       z.id = h->id;
+      z.inside = inside(box, insect);
       // The same test the creature logic makes: one that turns toward or chases the
       // insect cannot be frozen.
       bool frozen = h->stopped || h->stopPending;
@@ -96,6 +109,17 @@ std::vector<CueLayout::Zone> CueLayout::biteZones(const std::vector<Marker>& mar
     }
   }
   return out;
+}
+
+const CueLayout::Zone* CueLayout::nearest(const std::vector<Zone>& zones) {
+  const Zone* best = nullptr;
+  for (const Zone& z : zones) {
+    // Inside one beats being on the face of another, though both are 0 away.
+    if (!best || (z.inside && !best->inside) ||
+        (z.inside == best->inside && z.distance < best->distance))
+      best = &z;
+  }
+  return best;
 }
 
 CueLayout::Shadow CueLayout::shadowFor(CollisionDetection& collision, D3Vector insect) {

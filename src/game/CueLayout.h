@@ -1,6 +1,7 @@
 // CueLayout: what the level shows to help judge depth in third person: the open
 // targets of the running mission (key locations, eggs, bite targets) that get a
-// marker, and where the insect's blob shadow lies. Plain rules, no drawing.
+// marker, the bite zones with how far the insect is from them, and where the
+// insect's blob shadow lies. Plain rules, no drawing.
 #pragma once
 
 #include <vector>
@@ -34,6 +35,10 @@ class CueLayout {
     // Neither sees nor hears the insect nor turns or walks after it: Zirpel Time
     // started now would freeze it.
     bool unaware = false;
+    // The insect is strictly inside, as the creature logic and the mission test it.
+    bool inside = false;
+    float distance = 0;  // from the insect to the box, 0 inside or on it
+    D3Vector toward;     // from the insect to the nearest point of the box
   };
 
   // The blob shadow on the surface under the insect.
@@ -53,11 +58,14 @@ class CueLayout {
   static constexpr float kShadowLift = 0.02f;    // keeps the disc off the surface it lies on
   // Eggs that were taken sit far below the level.
   static constexpr float kTakenBelow = -100.0f;
-  // A bite zone shows while the insect is at most this far outside it.
-  static constexpr float kZoneReach = 6.0f;
+  // A bite zone shows while the insect is at most this far outside it: most of a
+  // room, as seen from behind the insect a human 15 units off looks near, but not
+  // from a mission's start.
+  static constexpr float kZoneReach = 20.0f;
 
   // Markers for every target of the objectives still to be reached, found or bitten,
-  // in the order locations, eggs, bite targets; objects are looked up by id.
+  // in the order locations, eggs, bite targets, then the other humans while a blood
+  // goal is open (each human once); objects are looked up by id.
   static std::vector<Marker> openTargets(const Objectives& objectives,
                                          const std::vector<SceneObject*>& objects);
   // The bite zones of the humans that carry a bite marker, for an insect at `insect`
@@ -67,6 +75,12 @@ class CueLayout {
                                      D3Vector insect, bool zirpelTime);
   // How far `p` lies outside the world box (0 inside or on it).
   static float outside(const float box[6], D3Vector p);
+  // The point of the world box nearest to `p` (p itself inside).
+  static D3Vector nearestPoint(const float box[6], D3Vector p);
+  // `p` strictly inside the world box on all three axes (a point on a face is out).
+  static bool inside(const float box[6], D3Vector p);
+  // The zone the insect is in or, in none, the nearest one; null without zones.
+  static const Zone* nearest(const std::vector<Zone>& zones);
   // The shadow of an insect at `insect`, on the nearest world surface straight below.
   static Shadow shadowFor(CollisionDetection& collision, D3Vector insect);
   // The shadow for an insect `height` above a surface hit at point with that normal.

@@ -88,7 +88,7 @@ void TargetCues::drawMarker(D3Vector at, D3Vector eye) {
 
 void TargetCues::endMarkers() { glPopAttrib(); }
 
-void TargetCues::drawZone(const float box[6], bool safe, bool unaware, D3Vector eye) {
+void TargetCues::drawZone(const float box[6], bool safe, bool unaware, bool lit, D3Vector eye) {
   const float X = box[0], Y = box[1], Z = box[2], x = box[3], y = box[4], z = box[5];
   // The eight corners; faces and edges index into them.
   const float c[8][3] = {{x, y, z}, {X, y, z}, {X, y, Z}, {x, y, Z},
@@ -109,14 +109,14 @@ void TargetCues::drawZone(const float box[6], bool safe, bool unaware, D3Vector 
   glDepthMask(GL_FALSE);
   bool eyeInside = eye.x < X && eye.x > x && eye.y < Y && eye.y > y && eye.z < Z && eye.z > z;
   if (!eyeInside) {
-    glColor4f(rgb[0], rgb[1], rgb[2], kZoneFaceAlpha);
+    glColor4f(rgb[0], rgb[1], rgb[2], lit ? kZoneLitFaceAlpha : kZoneFaceAlpha);
     glBegin(GL_QUADS);
     for (const auto& f : faces)
       for (int i : f) glVertex3fv(c[i]);
     glEnd();
   }
-  glLineWidth(2.0f);
-  glColor4f(rgb[0], rgb[1], rgb[2], kZoneEdgeAlpha);
+  glLineWidth(lit ? kZoneLitEdgeWidth : kZoneEdgeWidth);
+  glColor4f(rgb[0], rgb[1], rgb[2], lit ? kZoneLitEdgeAlpha : kZoneEdgeAlpha);
   glBegin(GL_LINES);
   for (const auto& e : edges) {
     glVertex3fv(c[e[0]]);

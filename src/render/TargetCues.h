@@ -25,6 +25,11 @@ class TargetCues {
   static constexpr float kZoneUnaware[3] = {1.0f, 0.8f, 0.1f};
   static constexpr float kZoneFaceAlpha = 0.12f;
   static constexpr float kZoneEdgeAlpha = 0.7f;
+  // With the insect inside: clearly stronger, so being in shows without reading.
+  static constexpr float kZoneLitFaceAlpha = 0.3f;
+  static constexpr float kZoneLitEdgeAlpha = 1.0f;
+  static constexpr float kZoneEdgeWidth = 2.0f;
+  static constexpr float kZoneLitEdgeWidth = 4.0f;
 
   // Moves the markers' bob and pulse on by dt seconds of real time.
   void advance(double dt);
@@ -40,9 +45,9 @@ class TargetCues {
   // A bite zone: the world box (max x, y, z, min x, y, z) as faint faces with clearer
   // edges, green where flying in is a bite, red where it is a deadly touch and the
   // human watches, amber where it is deadly but the human is unaware (a bite once
-  // Zirpel Time runs). Faces
-  // are depth-tested but leave the depth buffer alone, so the human shows through.
+  // Zirpel Time runs); `lit` (the insect inside) draws it brighter. Faces are
+  // depth-tested but leave the depth buffer alone, so the human shows through.
   // With the eye inside the box only the edges are drawn: the faces would wash the
   // whole view.
-  void drawZone(const float box[6], bool safe, bool unaware, D3Vector eye);
+  void drawZone(const float box[6], bool safe, bool unaware, bool lit, D3Vector eye);
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CollisionDetection.h"
+#include "CueLayout.h"
 #include "D3Vector.h"
 #include "Debug.h"
 #include "EditHistory.h"
@@ -92,6 +93,10 @@ class GameMenu {
   bool collisionsOn = true;
   // The insect's blob shadow and the markers over the mission's open targets.
   TargetCues cues;
+  // The bite zones near the insect this frame, and the HUD line saying how far the
+  // nearest is (empty with none).
+  std::vector<CueLayout::Zone> shownZones;
+  std::string zoneReadout;
   // -1 no culling, 0 occlusion culling, 1 z culling.
   int visibilityMode = 0;
   bool displayListsOn = true;

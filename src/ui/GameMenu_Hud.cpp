@@ -1,9 +1,11 @@
 // GameMenu HUD and feedback: the blood and Zirpel Time bars with their numbers
-// and the goals' progress, the tint while Zirpel Time runs, and the red flash
-// and sound when the insect loses blood.
+// and the goals' progress, how far the bite zone is, the tint while Zirpel Time
+// runs, and the red flash and sound when the insect loses blood.
 #include <GL/freeglut.h>
 
+#include "Camera.h"
 #include "Controls.h"
+#include "CueLayout.h"
 #include "GameMenu.h"
 #include "HudText.h"
 #include "LevelLoader.h"
@@ -12,6 +14,7 @@
 #include "MissionLogic.h"
 #include "Platform.h"
 #include "SceneObject.h"
+#include "TargetCues.h"
 #include "Util.h"
 
 namespace {
@@ -19,6 +22,10 @@ namespace {
 // Time below it), left-aligned with them. Beside the bar the blood number met the
 // first timed message (centred, baseline 60) whenever that one was long.
 const float kLinesX = 60.0f, kBloodTextY = 74.0f, kZirpelTimeY = 89.0f, kProgressY = 104.0f;
+// The bite-zone line: centred above the insect (the middle of the view, where the
+// player looks), below the timed messages (baselines 60 to 100) and in the upper
+// half, which the red flash and the tint are judged by.
+const float kZoneLineY = 130.0f;
 // The Zirpel Time tint: a blue wash strong enough to tell at a glance that the
 // world is slowed, light enough to leave the picture readable.
 const float kTint[4] = {0.25f, 0.45f, 1.0f, 0.2f};
@@ -29,6 +36,21 @@ void shadowedText(Menu* menu, float x, float y, const std::string& text) {
   menu->renderBitmapString(x + 1.0f, y + 1.0f, text, false);
   glColor3f(1.0f, 1.0f, 1.0f);
   menu->renderBitmapString(x, y, text, false);
+}
+
+// The same centred on x, in a colour of its own.
+void shadowedCentre(Menu* menu, float x, float y, const std::string& text, const float rgb[3]) {
+  glColor3f(0.0f, 0.0f, 0.0f);
+  menu->renderBitmapStringCenter(x + 1.0f, y + 1.0f, text);
+  glColor3fv(rgb);
+  menu->renderBitmapStringCenter(x, y, text);
+}
+
+// The zone's own colour, as it is drawn round the human.
+const float* zoneColour(const CueLayout::Zone& z) {
+  return z.safe      ? TargetCues::kZoneSafe
+         : z.unaware ? TargetCues::kZoneUnaware
+                     : TargetCues::kZoneDeadly;
 }
 }  // namespace
 
@@ -65,5 +87,12 @@ void GameMenu::drawHUD() {
                                        frameBulletTime != 1.0f && !controls->paused));
   std::string progress = HudText::progressLine(ml->objectives, player->itemsFound);
   if (!progress.empty()) shadowedText(small, kLinesX, kProgressY, progress);
+  const CueLayout::Zone* zone = CueLayout::nearest(shownZones);
+  zoneReadout =
+      zone ? HudText::zoneLine(zone->inside, zone->distance, zone->toward, camera->view) : "";
+  if (zone) {
+    shadowedCentre(textMenu, Platform::windowWidth() / 2.0f, kZoneLineY, zoneReadout,
+                   zoneColour(*zone));
+  }
   glPopAttrib();
 }

@@ -270,7 +270,10 @@ void GameMenu::drawLevel() {
     const double dt = timeStepOf(c);
     if (!c->steppedThisFrame && dt != 0.0) c->advanceUndrawn(dt);
   }
-  if (!editingLevel) drawCues();
+  if (!editingLevel)
+    drawCues();
+  else
+    shownZones.clear();
   bool sick = ml && ml->sick;
   if (effects->motionBlur || sick) effects->fx_check_vf();
   if (effects->motionBlur) effects->fx_motionblur(0.9f);
@@ -288,15 +291,17 @@ void GameMenu::drawLevel() {
 void GameMenu::drawCues() {
   MissionLogic* ml = mission->logic;
   cues.advance(frameTime);
+  std::vector<CueLayout::Marker> markers;
+  if (ml) markers = CueLayout::openTargets(ml->objectives, levelLoader->allObjects);
+  // Measured whether or not they are drawn: the HUD says how far they are.
+  shownZones = CueLayout::biteZones(markers, levelLoader->pushingObjects, camera->position,
+                                    frameBulletTime != 1.0f);
   if (!cues.enabled) return;
   // The ray needs the level's collision models, which exist only while collisions are on.
   if (hasPlayer() && collisionsOn) {
     CueLayout::Shadow s = CueLayout::shadowFor(collision, levelLoader->players[0]->getPosition());
     if (s.visible) cues.drawShadow(s.centre, s.normal, s.radius, s.alpha);
   }
-  if (!ml) return;
-  std::vector<CueLayout::Marker> markers =
-      CueLayout::openTargets(ml->objectives, levelLoader->allObjects);
   if (markers.empty()) return;
   D3Vector eye = camera->get3rdPersonPosition();
   cues.beginMarkers();
@@ -304,9 +309,8 @@ void GameMenu::drawCues() {
   cues.endMarkers();
   // Last, as they are translucent and write no depth.
   if (!cues.zones) return;
-  for (const CueLayout::Zone& z : CueLayout::biteZones(markers, levelLoader->pushingObjects,
-                                                       camera->position, frameBulletTime != 1.0f))
-    cues.drawZone(z.box, z.safe, z.unaware, eye);
+  for (const CueLayout::Zone& z : shownZones)
+    cues.drawZone(z.box, z.safe, z.unaware, z.inside, eye);
 }
 
 void GameMenu::drawReflection(SceneObject* floor, float strength, bool advance) {

@@ -1,10 +1,12 @@
 // HudText: the words and numbers of the in-level HUD, apart from drawing, so
 // they can be checked without a window: blood beside its bar (with the goal
-// when the mission has one), the goals' progress and the Zirpel Time left.
+// when the mission has one), the goals' progress, the Zirpel Time left and how
+// far the bite zone is.
 #pragma once
 
 #include <string>
 
+#include "D3Vector.h"
 #include "Objectives.h"
 
 class HudText {
@@ -17,4 +19,10 @@ class HudText {
   static std::string zirpelTimeLine(double used, double budget, bool running);
   // The counted goals, e.g. "places 1/2  eggs 0/3  bite 0/1"; empty with none.
   static std::string progressLine(const Objectives& objectives, int itemsFound);
+  // "In the bite zone" inside it; otherwise the way there: "Bite zone 1.4 ahead",
+  // "Bite zone 2.5 ahead and below". The distance is rounded up to a tenth (never
+  // 0.0 while still outside); the words follow the larger parts of `toward` (from
+  // the insect to the zone), ahead or behind and left or right as the insect faces
+  // (`facing`, flattened), above or below along the vertical.
+  static std::string zoneLine(bool inside, float distance, D3Vector toward, D3Vector facing);
 };
