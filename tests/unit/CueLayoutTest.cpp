@@ -144,6 +144,28 @@ TEST(CueLayoutTargets, MarksWhatTheObjectivesStillAskFor) {
          o.bloodDone = true;
        },
        {}},
+      {"a blood goal beside a bite goal marks each human once, bite targets first",
+       [](Objectives& o, Level& l) {
+         o.bite = true;
+         o.biteTargets = {5};
+         o.bitten = {false};
+         o.bloodGoal = true;
+         o.bloodAmount = 40;
+         o.bloodDone = false;
+         l.byId(5).creatureKind = 0;
+       },
+       {5, 4}},
+      {"a bitten human stays marked while blood is still wanted",
+       [](Objectives& o, Level& l) {
+         o.bite = true;
+         o.biteTargets = {4};
+         o.bitten = {true};
+         o.bloodGoal = true;
+         o.bloodAmount = 40;
+         o.bloodDone = false;
+         l.byId(4).bitten = true;
+       },
+       {4}},
       {"locations, then eggs, then bite targets",
        [](Objectives& o, Level&) {
          o = locations({6});
@@ -268,6 +290,33 @@ TEST(CueLayoutShadowEmpty, NoWorldModelsNoShadow) {
 
 }  // namespace
 
+namespace {
+
+// A human standing at z 10, its box spanning x -1..1, y 0..8, z 9..11.
+struct Human {
+  PushingSceneObject o;
+  explicit Human(int id = 4, float x = 0) {
+    o.id = id;
+    o.creatureKind = 0;
+    o.position = D3Vector(x, 0, 10);
+    const float offsets[6] = {1, 8, 1, -1, 0, -1};
+    std::copy(offsets, offsets + 6, o.forceBox);
+  }
+};
+
+std::vector<CueLayout::Marker> biteMarkers(std::vector<int> ids) {
+  std::vector<CueLayout::Marker> out;
+  for (int id : ids) {
+    CueLayout::Marker m;
+    m.id = id;
+    m.kind = CueLayout::kBite;
+    out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace
+
 // A human's bite zone shows near it and tells whether flying in now bites or kills:
 // the same state the creature logic freezes by (Zirpel Time, not seen, or frozen),
 // and whether the human is unaware of it, so that Zirpel Time started now would bite.
@@ -289,6 +338,8 @@ TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
        false},
       {"frozen, after Zirpel Time ran out", D3Vector(0, 2, 13), false, true, true, true, true,
        false, false},
+      // A human 15 units off looks near from behind the insect: its zone shows.
+      {"15 units behind it", D3Vector(0, 4, 26), true, false, false, true, true},
       {"just within reach", D3Vector(0, 2, 11 + CueLayout::kZoneReach - 0.01f), true, false, false,
        true, true},
       {"beyond reach", D3Vector(0, 2, 11 + CueLayout::kZoneReach + 0.01f), true, false, false,
@@ -298,26 +349,19 @@ TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PushingSceneObject human, egg;
-    human.id = 4;
-    human.creatureKind = 0;
-    human.position = D3Vector(0, 0, 10);
-    const float offsets[6] = {1, 8, 1, -1, 0, -1};
-    std::copy(offsets, offsets + 6, human.forceBox);
-    human.reactionFlagA = c.seen;
-    human.reactionFlagB = c.heard;
-    human.stopped = c.frozen;
+    Human human;
+    PushingSceneObject egg;
+    human.o.reactionFlagA = c.seen;
+    human.o.reactionFlagB = c.heard;
+    human.o.stopped = c.frozen;
     egg.id = 2;
     egg.creatureKind = 2;
     egg.position = D3Vector(0, 0, 12);
-    std::copy(offsets, offsets + 6, egg.forceBox);
-    std::vector<CueLayout::Marker> markers(2);
-    markers[0].id = 2;
+    std::copy(human.o.forceBox, human.o.forceBox + 6, egg.forceBox);
+    std::vector<CueLayout::Marker> markers = biteMarkers({2, 4});
     markers[0].kind = CueLayout::kEgg;  // an egg's marker never brings a zone
-    markers[1].id = 4;
-    markers[1].kind = CueLayout::kBite;
     std::vector<CueLayout::Zone> zones =
-        CueLayout::biteZones(markers, {&egg, &human}, c.insect, c.zirpelTime);
+        CueLayout::biteZones(markers, {&egg, &human.o}, c.insect, c.zirpelTime);
     ASSERT_EQ(zones.size(), c.shown ? 1u : 0u);
     if (!c.shown) continue;
     EXPECT_EQ(zones[0].id, 4);
@@ -325,5 +369,70 @@ TEST(CueLayoutZones, ShowNearTheTargetAndTellABiteFromADeadlyTouch) {
     EXPECT_EQ(zones[0].unaware, c.unaware);
     const float world[6] = {1, 8, 11, -1, 0, 9};
     for (int k = 0; k < 6; k++) EXPECT_FLOAT_EQ(zones[0].box[k], world[k]) << k;
+  }
+}
+
+// How far the insect is from the zone and which way, measured to the nearest point
+// of the box, and inside only strictly, as the creature logic freezes by.
+TEST(CueLayoutZones, MeasureTheWayFromTheInsectToTheBox) {
+  struct Case {
+    const char* what;
+    D3Vector insect;
+    bool inside;
+    float distance;
+    D3Vector toward;
+  };
+  const Case cases[] = {
+      {"1.4 behind its back face", D3Vector(0, 4, 12.4f), false, 1.4f, D3Vector(0, 0, -1.4f)},
+      {"above its top", D3Vector(0.5f, 10, 10), false, 2.0f, D3Vector(0, -2, 0)},
+      {"off a corner: straight to it", D3Vector(4, 4, 15), false, 5.0f, D3Vector(-3, 0, -4)},
+      {"below the floor of the box", D3Vector(0, -0.5f, 10), false, 0.5f, D3Vector(0, 0.5f, 0)},
+      {"on its face: not in yet", D3Vector(0, 4, 11), false, 0.0f, D3Vector(0, 0, 0)},
+      {"just inside", D3Vector(0, 4, 10.99f), true, 0.0f, D3Vector(0, 0, 0)},
+      {"deep inside", D3Vector(0.5f, 1, 9.5f), true, 0.0f, D3Vector(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Human human;
+    std::vector<CueLayout::Zone> zones =
+        CueLayout::biteZones(biteMarkers({4}), {&human.o}, c.insect, true);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].inside, c.inside);
+    EXPECT_NEAR(zones[0].distance, c.distance, 1e-4f);
+    EXPECT_NEAR(zones[0].toward.x, c.toward.x, 1e-4f);
+    EXPECT_NEAR(zones[0].toward.y, c.toward.y, 1e-4f);
+    EXPECT_NEAR(zones[0].toward.z, c.toward.z, 1e-4f);
+  }
+}
+
+// With two targets the HUD speaks of the one the insect is in, else the nearest,
+// whichever comes first in the list.
+TEST(CueLayoutZones, NearestPrefersTheOneTheInsectIsIn) {
+  EXPECT_EQ(CueLayout::nearest({}), nullptr);
+  struct Case {
+    const char* what;
+    D3Vector insect;
+    int id;  // of the zone named
+  };
+  // Human 4's box spans x -1..1, human 5's x 0.5..2.5: they overlap.
+  const Case cases[] = {
+      {"nearer to the first", D3Vector(-0.5f, 4, 13), 4},
+      {"nearer to the second", D3Vector(2.5f, 4, 13), 5},
+      // Both 0 away, but a point on a face is not in.
+      {"on the first's face, inside the second", D3Vector(1.0f, 4, 10), 5},
+      {"on the second's face, inside the first", D3Vector(0.5f, 4, 10), 4},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<int>& order : {std::vector<int>{4, 5}, std::vector<int>{5, 4}}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (order[0] == 4 ? ", first listed first" : ", second first"));
+      Human first(4, 0), second(5, 1.5f);
+      std::vector<CueLayout::Zone> zones =
+          CueLayout::biteZones(biteMarkers(order), {&first.o, &second.o}, c.insect, true);
+      ASSERT_EQ(zones.size(), 2u);
+      const CueLayout::Zone* z = CueLayout::nearest(zones);
+      ASSERT_NE(z, nullptr);
+      EXPECT_EQ(z->id, c.id);
+    }
   }
 }

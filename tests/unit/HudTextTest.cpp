@@ -1,10 +1,11 @@
 // The HUD's words: blood beside its bar with the goal when there is one, the
-// counted goals' progress as the mission logic keeps it, and the Zirpel Time
-// left; and when a loss of blood is flashed and heard.
+// counted goals' progress as the mission logic keeps it, the Zirpel Time left and
+// the way to the bite zone; and when a loss of blood is flashed and heard.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "D3Vector.h"
 #include "HudText.h"
 #include "HurtFeedback.h"
 #include "Objectives.h"
@@ -91,6 +92,46 @@ TEST(HudText, ProgressListsEachCountedGoalAndKeepsItOnceDone) {
   Objectives empty;
   empty.reachLocation = true;
   EXPECT_EQ(HudText::progressLine(empty, 0), "places 0/0");
+}
+
+// The way to the zone in the insect's own terms: ahead or behind and left or right
+// as it faces, above or below as the room stands, whatever its pitch.
+TEST(HudText, ZoneLineSaysHowFarAndWhichWayOrThatTheInsectIsIn) {
+  const D3Vector north(0, 0, -1), east(1, 0, 0), pitchedDown(0, -0.6f, -0.8f), up(0, 1, 0);
+  struct Case {
+    const char* what;
+    bool inside;
+    float distance;
+    D3Vector toward, facing;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"in it", true, 0.0f, D3Vector(), north, "In the bite zone"},
+      {"straight ahead", false, 1.4f, D3Vector(0, 0, -1.4f), north, "Bite zone 1.4 ahead"},
+      {"behind", false, 2.0f, D3Vector(0, 0, 2), north, "Bite zone 2.0 behind"},
+      {"left and right as it faces", false, 3.0f, D3Vector(0, 0, -3), east,
+       "Bite zone 3.0 to the left"},
+      {"to the right", false, 3.0f, D3Vector(3, 0, 0), north, "Bite zone 3.0 to the right"},
+      {"above", false, 1.0f, D3Vector(0, 1, 0), north, "Bite zone 1.0 above"},
+      // Looking down does not turn "ahead" into "below".
+      {"ahead while pitched down", false, 2.0f, D3Vector(0, 0, -2), pitchedDown,
+       "Bite zone 2.0 ahead"},
+      {"two parts of a size", false, 2.5f, D3Vector(0, -1.5f, -2), north,
+       "Bite zone 2.5 ahead and below"},
+      {"a small side part is left out", false, 4.1f, D3Vector(1, 0, -4), north,
+       "Bite zone 4.1 ahead"},
+      {"looking straight up, only the vertical counts", false, 2.0f, D3Vector(0, -2, 0), up,
+       "Bite zone 2.0 below"},
+      {"looking straight up at a zone level with it", false, 2.0f, D3Vector(2, 0, 0), up,
+       "Bite zone 2.0 away"},
+      // Rounded up, so flying what it says gets the insect in; never 0.0 while out.
+      {"rounded up to the tenth", false, 1.41f, D3Vector(0, 0, -1.41f), north,
+       "Bite zone 1.5 ahead"},
+      {"a hair outside", false, 0.004f, D3Vector(0, 0, -0.004f), north, "Bite zone 0.1 ahead"},
+      {"on its face", false, 0.0f, D3Vector(), north, "Bite zone 0.1 away"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HudText::zoneLine(c.inside, c.distance, c.toward, c.facing), c.expected) << c.what;
 }
 
 TEST(HurtFeedback, ALossCuesAtOnceThenAtMostOncePerRepeatPeriod) {
