@@ -1,12 +1,14 @@
 // The depth cues in real play of a shipped mission, driven in-process: the blob
 // shadow darkens the floor right under the insect, and a key location carries its
-// pink marker until the insect has reached it; a bite target's zone shows near it.
+// pink marker until the insect has reached it; a bite target's zone shows near it,
+// and the HUD counts the way down to it and says when the insect is in it.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "Mission.h"
 #include "MissionLogic.h"
 #include "Platform.h"
+#include "PushingSceneObject.h"
 #include "SceneObject.h"
 #include "TargetCues.h"
 #include "TestSupport.h"
@@ -266,6 +269,125 @@ TEST_F(TargetCuesPlay, BiteZoneShowsNearTheTargetAmberOnFootGreenInZirpelTime) {
   EXPECT_GT(inZirpelTime.greenish, 200) << where(d);
   EXPECT_LT(inZirpelTime.reddish + inZirpelTime.amber, inZirpelTime.greenish / 10) << where(d);
   EXPECT_FALSE(woman->reactionFlagA) << "she noticed the take-off";
+}
+
+// The distance a "Bite zone N ..." line gives, or -1 for any other line.
+float readoutDistance(const std::string& line) {
+  const std::string head = "Bite zone ";
+  if (line.compare(0, head.size(), head) != 0) return -1.0f;
+  return std::strtof(line.c_str() + head.size(), nullptr);
+}
+
+// Pixels of the HUD's zone line in the colour given, in the rows the line stands on.
+int readoutPixels(const float rgb[3]) {
+  FrameGrab rows = FrameGrab::rowsAbove(130, 16);
+  return rows.count([&](const FrameGrab::Rgb& c) {
+    return std::abs(c.r - int(rgb[0] * 255)) < 8 && std::abs(c.g - int(rgb[1] * 255)) < 8 &&
+           std::abs(c.b - int(rgb[2] * 255)) < 8;
+  });
+}
+
+// Where a Tiled Hall player saw no zone at all: behind the man on foot, 13 units
+// from his box, a distance at which he fills half the picture and looks close.
+TEST_F(TargetCuesPlay, TiledHallZoneShowsFromWhereTheManLooksNear) {
+  begin("Tiled Hall");
+  if (HasFatalFailure()) return;
+  auto* man = static_cast<PushingSceneObject*>(d.objectById(4));
+  ASSERT_NE(man, nullptr);
+  ASSERT_EQ(man->creatureKind, 0);
+  // His box ends 1 behind him (z -8); 13 further back, on the floor.
+  ASSERT_TRUE(d.walkTo(D3Vector(-4, 0, 5), 0.3f, 20)) << where(d);
+  d.lookAt(man->position + D3Vector(0, 4, 0));
+  float out = CueLayout::outside(man->getForceBox(), d.camera().position);
+  ASSERT_GT(out, 12.0f) << where(d);
+  ASSERT_LT(out, 14.0f) << where(d);
+
+  FrameGrab with, without;
+  twoFramesOfZones(&with, &without);
+  Shift zone = shift(with, without);
+  if (zone.amber < 200) save(with, "cues_zone_tiled_hall_far");
+  EXPECT_GT(zone.amber, 200) << "no zone round the man " << out << " away, " << where(d);
+  EXPECT_FALSE(man->reactionFlagA || man->reactionFlagB) << "the silent walk alarmed him";
+
+  // The HUD says how far, rounded up to the tenth, and that it lies ahead.
+  std::string line = d.menu().zoneReadout;
+  EXPECT_NEAR(readoutDistance(line), std::ceil(out * 10) / 10, 0.051f) << line;
+  EXPECT_NE(line.find("ahead"), std::string::npos) << line;
+  EXPECT_GT(readoutPixels(TargetCues::kZoneUnaware), 30) << "the line is not on the screen";
+}
+
+// Walk up behind the woman of the Garden Room, take off into Zirpel Time and fly
+// into her back: frame by frame the HUD counts the way down, then says the insect
+// is in the zone, which is drawn brighter, while the blood rises.
+TEST_F(TargetCuesPlay, ReadoutCountsDownToTheZoneThenSaysTheInsectIsIn) {
+  begin("Garden Room");
+  if (HasFatalFailure()) return;
+  auto* woman = static_cast<PushingSceneObject*>(d.objectById(4));
+  ASSERT_NE(woman, nullptr);
+  ASSERT_EQ(woman->creatureKind, 0);
+  ASSERT_TRUE(d.walkTo(woman->position + D3Vector(0, 0, 3.5f), 0.3f, 20)) << where(d);
+  D3Vector inside = woman->position + D3Vector(0, 1.2f, 1.05f);  // her box ends 1.15 behind
+  d.lookAt(inside);
+  d.tap(' ');
+  d.tap('b');
+  ASSERT_NE(d.controls().getBulletTime(), 1.0f) << "Zirpel Time did not start";
+
+  std::vector<float> readings;
+  bool in = false;
+  ASSERT_TRUE(d.flyTo(inside, 0.0f, 4,
+                      [&] {
+                        const std::string& line = d.menu().zoneReadout;
+                        in = line == "In the bite zone";
+                        if (!in) readings.push_back(readoutDistance(line));
+                        return in;
+                      }))
+      << "never in the bite zone " << where(d);
+  ASSERT_GE(readings.size(), 10u);
+  for (float r : readings) ASSERT_GT(r, 0.0f) << "a frame without the distance";
+  EXPECT_GT(readings.front(), 1.5f);
+  EXPECT_LE(readings.back(), 0.3f) << "the last reading before going in";
+  // Flying straight at her back, the way never grows.
+  for (size_t i = 1; i < readings.size(); ++i)
+    EXPECT_LE(readings[i], readings[i - 1]) << "reading " << i;
+  // The readout agrees with the box test of the creature logic.
+  EXPECT_TRUE(d.menu().gameLogic.enteredBBox(woman));
+  EXPECT_GT(readoutPixels(TargetCues::kZoneSafe), 30) << "the line is not on the screen";
+
+  // Staying in, she freezes and gives blood; the cue stays while the blood rises.
+  float blood = d.player()->blood;
+  d.run(0.5);
+  EXPECT_EQ(d.menu().zoneReadout, "In the bite zone") << where(d);
+  EXPECT_TRUE(woman->stopped || woman->stopPending);
+  EXPECT_GT(d.player()->blood, blood);
+
+  // The zone holding the insect is drawn brighter: the zone the game shows, drawn
+  // by hand lit and unlit from the level's eye onto a plain grey window. (Zirpel
+  // Time's motion blur mixes earlier frames into the game's own, so those do not
+  // compare fairly.)
+  ASSERT_EQ(d.menu().shownZones.size(), 1u);
+  const CueLayout::Zone z = d.menu().shownZones[0];
+  ASSERT_TRUE(z.inside);
+  auto onGrey = [&](int lit) {
+    redraw(d);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (lit >= 0) {
+      glPushMatrix();
+      loadLevelView(d);
+      d.menu().cues.drawZone(z.box, z.safe, z.unaware, lit == 1, d.camera().get3rdPersonPosition());
+      glPopMatrix();
+    }
+    return FrameGrab::window();
+  };
+  FrameGrab grey = onGrey(-1), unlit = onGrey(0), lit = onGrey(1);
+  auto green = [&](const FrameGrab& f) {
+    return f.mean([](const FrameGrab::Rgb& c) { return c.g - c.r; });
+  };
+  EXPECT_GT(green(unlit), green(grey) + 2) << "no zone drawn " << where(d);
+  EXPECT_GT(green(lit) - green(grey), 2 * (green(unlit) - green(grey))) << where(d);
 }
 
 }  // namespace
