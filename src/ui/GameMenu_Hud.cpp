@@ -87,7 +87,10 @@ void GameMenu::drawHUD() {
                                        frameBulletTime != 1.0f && !controls->paused));
   std::string progress = HudText::progressLine(ml->objectives, player->itemsFound);
   if (!progress.empty()) shadowedText(small, kLinesX, kProgressY, progress);
-  const CueLayout::Zone* zone = CueLayout::nearest(shownZones);
+  // Only in play: over the briefing, pause, success or game-over screen it would
+  // stand among their lines.
+  bool playing = missionStatus == -1 && !controls->paused && !briefingPending;
+  const CueLayout::Zone* zone = playing ? CueLayout::nearest(shownZones) : nullptr;
   zoneReadout =
       zone ? HudText::zoneLine(zone->inside, zone->distance, zone->toward, camera->view) : "";
   if (zone) {
