@@ -1,6 +1,15 @@
 // MD2Loader: reading and checking MD2 files, animation sets from frame names,
 // bounding boxes, the material and render-mode switching. The file is outside
 // input: every count, offset and index is checked before anything is decoded.
+//
+// Sections:
+//   1. File checks and the format's normal table (fits, set names, normalTable)
+//   2. Life of a model (constructor, destructor, freeModel)
+//   3. Reading: loadModel, loadFromMemory and its steps validateHeader,
+//      validateCounts, decode and upload (the only one that needs a GL context)
+//   4. Boxes (calculate_boundingBox, calcBBoxForFrame)
+//   5. Material and render mode (drawMat, setRenderMode; GL)
+//   6. Byte order (swapHeader, swapData)
 #include "MD2Loader.h"
 
 #include <GL/gl.h>
