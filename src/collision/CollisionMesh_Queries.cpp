@@ -16,49 +16,90 @@ namespace {
 
 const int kStack = 2 * AabbTree::kMaxDepth + 4;
 
+// The children set in `mask`, in ascending order, or with kNearFirst sorted by
+// their keys (a stable sort, so equal keys keep ascending order); their count.
+template <bool kNearFirst>
+int ordered(int mask, const float* key, int* order) {
+  int count = 0;
+  for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) order[count++] = __builtin_ctz(m);
+  if (kNearFirst)
+    for (int i = 1; i < count; ++i)  // at most four: insertion sort
+      for (int j = i; j > 0 && key[order[j]] < key[order[j - 1]]; --j)
+        std::swap(order[j], order[j - 1]);
+  return count;
+}
+
+// Bit c set when child c of the node is a leaf.
+int leafChildren(const QuadNode& n) {
+#if defined(__SSE2__)
+  __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.count));
+  return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(counts, _mm_setzero_si128())));
+#else
+  int mask = 0;
+  for (int c = 0; c < 4; ++c)
+    if (n.count[c] > 0) mask |= 1 << c;
+  return mask;
+#endif
+}
+
 // The one walk of the four-wide tree, parameterised by what a query does:
-// `children(node, order)` gives the children it enters, in the order their leaves
-// are to be tested, and `leaf(first, end)` tests a leaf's triangle slots, returning
-// true to end the walk. Both are lambdas over the query's own locals, which the
-// compiler then keeps in registers as if the walk were written out in the query.
-// Inner children go on the stack before the leaves are tested, and are asked for
-// from memory at once, so that their fetch overlaps those tests. With kFirstOnTop
-// the first inner child of the order is walked next (a ray, near to far); otherwise
-// the last, the order the sphere queries have always taken (it decides which of two
-// equally near triangles they report).
-template <bool kFirstOnTop, class Children, class Leaf>
-__attribute__((always_inline)) inline void walkQuads(const QuadTree& quads,
-                                                     const Children& children, const Leaf& leaf) {
+// `enter(node, key)` gives the mask of the children it enters, with a key for each
+// (how far along the query meets the child), and `leaf(first, end)` tests a leaf's
+// triangle slots, returning true to end the walk. Both are lambdas over the
+// query's own locals, which the compiler then keeps in registers as if the walk
+// were written out in the query.
+// With kNearFirst (a ray) the children are taken nearest first: inner children go
+// on the stack, nearest on top, before the leaves are tested nearest first, and are
+// asked for from memory at once, so that their fetch overlaps those tests. Sorting
+// inner children and leaves apart gives each the same order as sorting them
+// together. Otherwise (the sphere queries) the children are taken in child order,
+// each pushed or tested as it comes, the order those queries have always had (it
+// decides which of two equally near triangles they report); measured, the sorting
+// and the prefetch only cost them time.
+template <bool kNearFirst, class Enter, class Leaf>
+__attribute__((always_inline)) inline void walkQuads(const QuadTree& quads, const Enter& enter,
+                                                     const Leaf& leaf) {
   int stack[kStack * 2];
   int top = 0;
   stack[top++] = 0;
   while (top > 0) {
     const QuadNode& n = quads.nodes[stack[--top]];
-    int order[4];
-    const int count = children(n, order);
-    for (int i = 0; i < count; ++i) {
-      const int c = order[kFirstOnTop ? count - 1 - i : i];
-      if (n.count[c] != 0) continue;
-      const int32_t child = n.index[c];
-      stack[top++] = child;
-#if defined(__SSE2__)
-      const char* at = reinterpret_cast<const char*>(&quads.nodes[child]);
-      _mm_prefetch(at, _MM_HINT_T0);
-      _mm_prefetch(at + 64, _MM_HINT_T0);
-#endif
+    float key[4];
+    const int mask = enter(n, key);
+    if (!mask) continue;
+    if (!kNearFirst) {
+      // Child order: one pass, each child pushed or tested as it comes.
+      for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
+        const int c = __builtin_ctz(m);
+        if (n.count[c] == 0)
+          stack[top++] = n.index[c];
+        else if (leaf(n.index[c], n.index[c] + n.count[c]))
+          return;
+      }
+      continue;
     }
-    for (int k = 0; k < count; ++k) {
-      const int c = order[k];
-      if (n.count[c] != 0 && leaf(n.index[c], n.index[c] + n.count[c])) return;
+    const int leaves = mask & leafChildren(n);
+    int order[4];
+    if (const int inner = mask & ~leaves) {
+      const int count = ordered<kNearFirst>(inner, key, order);
+      for (int i = 0; i < count; ++i) {
+        const int32_t child = n.index[order[kNearFirst ? count - 1 - i : i]];
+        stack[top++] = child;
+#if defined(__SSE2__)
+        const char* at = reinterpret_cast<const char*>(&quads.nodes[child]);
+        _mm_prefetch(at, _MM_HINT_T0);
+        _mm_prefetch(at + 64, _MM_HINT_T0);
+#endif
+      }
+    }
+    if (leaves) {
+      const int count = ordered<kNearFirst>(leaves, key, order);
+      for (int k = 0; k < count; ++k) {
+        const int c = order[k];
+        if (leaf(n.index[c], n.index[c] + n.count[c])) return;
+      }
     }
   }
-}
-
-// The children set in mask, in ascending order; their count.
-int childrenOf(int mask, int* order) {
-  int count = 0;
-  for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) order[count++] = __builtin_ctz(m);
-  return count;
 }
 
 // The segment p + s * d, s in [s0, s1], clipped to the box; false if it misses.
@@ -162,14 +203,9 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
   double best = 2;  // hit parameter along p..q
   int bestSlot = -1;
   // Children nearest first; a hit ends an any-hit walk and shortens a nearest-hit one.
-  auto children = [&](const QuadNode& n, int* order) {
+  auto enter = [&](const QuadNode& n, float* entry) {
     float limit = closest && bestSlot >= 0 ? float(best) * (1 + 1e-6f) + 1e-30f : 1.0f;
-    float entry[4];
-    const int count = childrenOf(probe.enter(n, limit, entry), order);
-    for (int i = 1; i < count; ++i)  // at most four: insertion sort
-      for (int j = i; j > 0 && entry[order[j]] < entry[order[j - 1]]; --j)
-        std::swap(order[j], order[j - 1]);
-    return count;
+    return probe.enter(n, limit, entry);
   };
   auto leaf = [&](int first, int end) {
     for (int s = first; s < end; ++s) {
@@ -184,7 +220,7 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
     }
     return false;
   };
-  walkQuads<true>(quads, children, leaf);
+  walkQuads<true>(quads, enter, leaf);
   if (bestSlot < 0) return false;
   hitTriangle = leafTriangle[bestSlot];
   double tw = t0 + best * (t1 - t0);
@@ -220,9 +256,7 @@ int CollisionMesh::nearestInModel(Vec3 c, double r, Vec3& point) const {
   float reach = float(r) + slack;
   float reach2 = reach * reach;
   int bestSlot = -1;
-  auto children = [&](const QuadNode& n, int* order) {
-    return childrenOf(probe.within(n, reach2), order);
-  };
+  auto enter = [&](const QuadNode& n, float*) { return probe.within(n, reach2); };
   // Every nearer triangle found shrinks the reach of the rest of the walk.
   auto leaf = [&](int first, int end) {
     for (int s = first; s < end; ++s) {
@@ -242,7 +276,7 @@ int CollisionMesh::nearestInModel(Vec3 c, double r, Vec3& point) const {
     }
     return false;
   };
-  walkQuads<false>(quads, children, leaf);
+  walkQuads<false>(quads, enter, leaf);
   return bestSlot;
 }
 
@@ -254,9 +288,7 @@ int CollisionMesh::nearestInWorld(Vec3 c, double r, Vec3& point) const {
   float rm2 = rm * rm;
   double best = r * r;
   int bestSlot = -1;
-  auto children = [&](const QuadNode& n, int* order) {
-    return childrenOf(probe.within(n, rm2), order);
-  };
+  auto enter = [&](const QuadNode& n, float*) { return probe.within(n, rm2); };
   // Triangles are placed in the world one by one.
   auto leaf = [&](int first, int end) {
     for (int s = first; s < end; ++s) {
@@ -273,7 +305,7 @@ int CollisionMesh::nearestInWorld(Vec3 c, double r, Vec3& point) const {
     }
     return false;
   };
-  walkQuads<false>(quads, children, leaf);
+  walkQuads<false>(quads, enter, leaf);
   return bestSlot;
 }
 
