@@ -16,16 +16,14 @@ namespace {
 
 const int kStack = 2 * AabbTree::kMaxDepth + 4;
 
-// The children set in `mask`, in ascending order, or with kNearFirst sorted by
-// their keys (a stable sort, so equal keys keep ascending order); their count.
-template <bool kNearFirst>
-int ordered(int mask, const float* key, int* order) {
+// The children set in `mask`, sorted by their keys (a stable sort, so equal keys
+// keep ascending order); their count.
+int nearestFirst(int mask, const float* key, int* order) {
   int count = 0;
   for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) order[count++] = __builtin_ctz(m);
-  if (kNearFirst)
-    for (int i = 1; i < count; ++i)  // at most four: insertion sort
-      for (int j = i; j > 0 && key[order[j]] < key[order[j - 1]]; --j)
-        std::swap(order[j], order[j - 1]);
+  for (int i = 1; i < count; ++i)  // at most four: insertion sort
+    for (int j = i; j > 0 && key[order[j]] < key[order[j - 1]]; --j)
+      std::swap(order[j], order[j - 1]);
   return count;
 }
 
@@ -81,9 +79,9 @@ __attribute__((always_inline)) inline void walkQuads(const QuadTree& quads, cons
     const int leaves = mask & leafChildren(n);
     int order[4];
     if (const int inner = mask & ~leaves) {
-      const int count = ordered<kNearFirst>(inner, key, order);
-      for (int i = 0; i < count; ++i) {
-        const int32_t child = n.index[order[kNearFirst ? count - 1 - i : i]];
+      const int count = nearestFirst(inner, key, order);
+      for (int i = count - 1; i >= 0; --i) {
+        const int32_t child = n.index[order[i]];
         stack[top++] = child;
 #if defined(__SSE2__)
         const char* at = reinterpret_cast<const char*>(&quads.nodes[child]);
@@ -93,7 +91,7 @@ __attribute__((always_inline)) inline void walkQuads(const QuadTree& quads, cons
       }
     }
     if (leaves) {
-      const int count = ordered<kNearFirst>(leaves, key, order);
+      const int count = nearestFirst(leaves, key, order);
       for (int k = 0; k < count; ++k) {
         const int c = order[k];
         if (leaf(n.index[c], n.index[c] + n.count[c])) return;
