@@ -16,6 +16,90 @@ namespace {
 
 const int kStack = 2 * AabbTree::kMaxDepth + 4;
 
+// The children set in `mask`, sorted by their keys (a stable sort, so equal keys
+// keep ascending order); their count.
+int nearestFirst(int mask, const float* key, int* order) {
+  int count = 0;
+  for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) order[count++] = __builtin_ctz(m);
+  for (int i = 1; i < count; ++i)  // at most four: insertion sort
+    for (int j = i; j > 0 && key[order[j]] < key[order[j - 1]]; --j)
+      std::swap(order[j], order[j - 1]);
+  return count;
+}
+
+// Bit c set when child c of the node is a leaf.
+int leafChildren(const QuadNode& n) {
+#if defined(__SSE2__)
+  __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n.count));
+  return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(counts, _mm_setzero_si128())));
+#else
+  int mask = 0;
+  for (int c = 0; c < 4; ++c)
+    if (n.count[c] > 0) mask |= 1 << c;
+  return mask;
+#endif
+}
+
+// The one walk of the four-wide tree, parameterised by what a query does:
+// `enter(node, key)` gives the mask of the children it enters, with a key for each
+// (how far along the query meets the child), and `leaf(first, end)` tests a leaf's
+// triangle slots, returning true to end the walk. Both are lambdas over the
+// query's own locals, which the compiler then keeps in registers as if the walk
+// were written out in the query.
+// With kNearFirst (a ray) the children are taken nearest first: inner children go
+// on the stack, nearest on top, before the leaves are tested nearest first, and are
+// asked for from memory at once, so that their fetch overlaps those tests. Sorting
+// inner children and leaves apart gives each the same order as sorting them
+// together. Otherwise (the sphere queries) the children are taken in child order,
+// each pushed or tested as it comes, the order those queries have always had (it
+// decides which of two equally near triangles they report); measured, the sorting
+// and the prefetch only cost them time.
+template <bool kNearFirst, class Enter, class Leaf>
+__attribute__((always_inline)) inline void walkQuads(const QuadTree& quads, const Enter& enter,
+                                                     const Leaf& leaf) {
+  int stack[kStack * 2];
+  int top = 0;
+  stack[top++] = 0;
+  while (top > 0) {
+    const QuadNode& n = quads.nodes[stack[--top]];
+    float key[4];
+    const int mask = enter(n, key);
+    if (!mask) continue;
+    if (!kNearFirst) {
+      // Child order: one pass, each child pushed or tested as it comes.
+      for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) {
+        const int c = __builtin_ctz(m);
+        if (n.count[c] == 0)
+          stack[top++] = n.index[c];
+        else if (leaf(n.index[c], n.index[c] + n.count[c]))
+          return;
+      }
+      continue;
+    }
+    const int leaves = mask & leafChildren(n);
+    int order[4];
+    if (const int inner = mask & ~leaves) {
+      const int count = nearestFirst(inner, key, order);
+      for (int i = count - 1; i >= 0; --i) {
+        const int32_t child = n.index[order[i]];
+        stack[top++] = child;
+#if defined(__SSE2__)
+        const char* at = reinterpret_cast<const char*>(&quads.nodes[child]);
+        _mm_prefetch(at, _MM_HINT_T0);
+        _mm_prefetch(at + 64, _MM_HINT_T0);
+#endif
+      }
+    }
+    if (leaves) {
+      const int count = nearestFirst(leaves, key, order);
+      for (int k = 0; k < count; ++k) {
+        const int c = order[k];
+        if (leaf(n.index[c], n.index[c] + n.count[c])) return;
+      }
+    }
+  }
+}
+
 // The segment p + s * d, s in [s0, s1], clipped to the box; false if it misses.
 bool clipToBox(const AabbNode& n, Vec3 p, Vec3 d, double& s0, double& s1) {
   const double pv[3] = {p.x, p.y, p.z}, dv[3] = {d.x, d.y, d.z};
@@ -116,53 +200,25 @@ bool CollisionMesh::rayCollision(const float* origin, const float* direction, bo
   QuadSegmentProbe probe(p, q - p);
   double best = 2;  // hit parameter along p..q
   int bestSlot = -1;
-  int stack[kStack * 2];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const QuadNode& n = quads.nodes[stack[--top]];
+  // Children nearest first; a hit ends an any-hit walk and shortens a nearest-hit one.
+  auto enter = [&](const QuadNode& n, float* entry) {
     float limit = closest && bestSlot >= 0 ? float(best) * (1 + 1e-6f) + 1e-30f : 1.0f;
-    float entry[4];
-    int mask = probe.enter(n, limit, entry);
-    if (!mask) continue;
-    // Children nearest first: leaves are tested at once, inner nodes pushed far to near.
-    int order[4], count = 0;
-    for (unsigned m = static_cast<unsigned>(mask); m; m &= m - 1) order[count++] = __builtin_ctz(m);
-    for (int i = 1; i < count; ++i)  // at most four: insertion sort
-      for (int j = i; j > 0 && entry[order[j]] < entry[order[j - 1]]; --j)
-        std::swap(order[j], order[j - 1]);
-    // Inner children go on the stack first, and are asked for from memory at once, so
-    // that their fetch overlaps the leaf tests below.
-    for (int k = count - 1; k >= 0; --k) {
-      if (n.count[order[k]] != 0) continue;
-      int32_t child = n.index[order[k]];
-      stack[top++] = child;
-#if defined(__SSE2__)
-      const char* at = reinterpret_cast<const char*>(&quads.nodes[child]);
-      _mm_prefetch(at, _MM_HINT_T0);
-      _mm_prefetch(at + 64, _MM_HINT_T0);
-#endif
-    }
-    bool done = false;
-    for (int k = 0; k < count && !done; ++k) {
-      int c = order[k];
-      if (n.count[c] == 0) continue;
-      for (int s = n.index[c]; s < n.index[c] + n.count[c]; ++s) {
-        double h;
-        if (segmentTriangle(p, q, cornerOfSlot(s, 0), cornerOfSlot(s, 1), cornerOfSlot(s, 2),
-                            leafNormal[s], h) &&
-            h < best) {
-          best = h;
-          bestSlot = s;
-          if (!closest) {
-            done = true;
-            break;
-          }
-        }
+    return probe.enter(n, limit, entry);
+  };
+  auto leaf = [&](int first, int end) {
+    for (int s = first; s < end; ++s) {
+      double h;
+      if (segmentTriangle(p, q, cornerOfSlot(s, 0), cornerOfSlot(s, 1), cornerOfSlot(s, 2),
+                          leafNormal[s], h) &&
+          h < best) {
+        best = h;
+        bestSlot = s;
+        if (!closest) return true;
       }
     }
-    if (done) break;
-  }
+    return false;
+  };
+  walkQuads<true>(quads, enter, leaf);
   if (bestSlot < 0) return false;
   hitTriangle = leafTriangle[bestSlot];
   double tw = t0 + best * (t1 - t0);
@@ -198,35 +254,27 @@ int CollisionMesh::nearestInModel(Vec3 c, double r, Vec3& point) const {
   float reach = float(r) + slack;
   float reach2 = reach * reach;
   int bestSlot = -1;
-  int stack[kStack * 2];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const QuadNode& n = quads.nodes[stack[--top]];
-    int mask = probe.within(n, reach2);
-    for (int ch = 0; mask; ++ch, mask >>= 1) {
-      if (!(mask & 1)) continue;
-      if (n.count[ch] == 0) {
-        stack[top++] = n.index[ch];
-        continue;
-      }
-      for (int s = n.index[ch]; s < n.index[ch] + n.count[ch]; ++s) {
-        Vec3 a = cornerOfSlot(s, 0);
-        double h = dot(leafNormal[s], c - a);
-        if (h * h > best) continue;  // the plane alone is too far
-        Vec3 cp = closestPointOnTriangle(c, a, cornerOfSlot(s, 1), cornerOfSlot(s, 2));
-        Vec3 off = cp - c;
-        double d2 = dot(off, off);
-        if (d2 < best || (bestSlot < 0 && d2 <= best)) {
-          best = d2;
-          bestSlot = s;
-          point = cp;
-          float nearer = float(std::sqrt(best)) + slack;
-          reach2 = std::min(reach2, nearer * nearer);
-        }
+  auto enter = [&](const QuadNode& n, float*) { return probe.within(n, reach2); };
+  // Every nearer triangle found shrinks the reach of the rest of the walk.
+  auto leaf = [&](int first, int end) {
+    for (int s = first; s < end; ++s) {
+      Vec3 a = cornerOfSlot(s, 0);
+      double h = dot(leafNormal[s], c - a);
+      if (h * h > best) continue;  // the plane alone is too far
+      Vec3 cp = closestPointOnTriangle(c, a, cornerOfSlot(s, 1), cornerOfSlot(s, 2));
+      Vec3 off = cp - c;
+      double d2 = dot(off, off);
+      if (d2 < best || (bestSlot < 0 && d2 <= best)) {
+        best = d2;
+        bestSlot = s;
+        point = cp;
+        float nearer = float(std::sqrt(best)) + slack;
+        reach2 = std::min(reach2, nearer * nearer);
       }
     }
-  }
+    return false;
+  };
+  walkQuads<false>(quads, enter, leaf);
   return bestSlot;
 }
 
@@ -238,32 +286,24 @@ int CollisionMesh::nearestInWorld(Vec3 c, double r, Vec3& point) const {
   float rm2 = rm * rm;
   double best = r * r;
   int bestSlot = -1;
-  int stack[kStack * 2];
-  int top = 0;
-  stack[top++] = 0;
-  while (top > 0) {
-    const QuadNode& n = quads.nodes[stack[--top]];
-    int mask = probe.within(n, rm2);
-    for (int ch = 0; mask; ++ch, mask >>= 1) {
-      if (!(mask & 1)) continue;
-      if (n.count[ch] == 0) {
-        stack[top++] = n.index[ch];
-        continue;
-      }
-      for (int s = n.index[ch]; s < n.index[ch] + n.count[ch]; ++s) {
-        Vec3 a = toWorld.point(cornerOfSlot(s, 0)), b = toWorld.point(cornerOfSlot(s, 1)),
-             e = toWorld.point(cornerOfSlot(s, 2));
-        Vec3 cp = closestPointOnTriangle(c, a, b, e);
-        Vec3 off = cp - c;
-        double d2 = dot(off, off);
-        if (d2 < best || (bestSlot < 0 && d2 <= best)) {
-          best = d2;
-          bestSlot = s;
-          point = cp;
-        }
+  auto enter = [&](const QuadNode& n, float*) { return probe.within(n, rm2); };
+  // Triangles are placed in the world one by one.
+  auto leaf = [&](int first, int end) {
+    for (int s = first; s < end; ++s) {
+      Vec3 a = toWorld.point(cornerOfSlot(s, 0)), b = toWorld.point(cornerOfSlot(s, 1)),
+           e = toWorld.point(cornerOfSlot(s, 2));
+      Vec3 cp = closestPointOnTriangle(c, a, b, e);
+      Vec3 off = cp - c;
+      double d2 = dot(off, off);
+      if (d2 < best || (bestSlot < 0 && d2 <= best)) {
+        best = d2;
+        bestSlot = s;
+        point = cp;
       }
     }
-  }
+    return false;
+  };
+  walkQuads<false>(quads, enter, leaf);
   return bestSlot;
 }
 

@@ -42,50 +42,59 @@ class Effects {
   bool reflectionsFound = true;  // the last fx_add_reflection added a floor
   bool reflectionsEnabled = true;
 
-  // Loads the soft-focus mask and records the window size.
+  // Loads the soft-focus mask and records the window size. Needs a GL context.
   Effects();
   // Deletes the mask, the plane textures and the render target.
+  // Needs a GL context once textures were made.
   ~Effects();
   Effects(const Effects&) = delete;
   Effects& operator=(const Effects&) = delete;
 
-  // Creates the window-sized rectangle render target.
+  // Creates the window-sized rectangle render target. Needs a GL context.
   void fx_setup_r2t();
-  // Makes the render target again at the current window size.
+  // Makes the render target again at the current window size. Needs a GL context.
   void fx_update_r2t();
   // Re-creates the render target when the window size changed since it was made.
+  // Needs a GL context.
   void fx_check_vf();
   // Copies the window into the render target; clear also empties colour and depth.
+  // Needs a GL context.
   void fx_capture_scene(bool clear);
-  // Draws the render target over the whole window.
+  // Draws the render target over the whole window. Needs a GL context.
   void fx_draw_scene();
-  // Switches motion blur; every switch makes a fresh target.
+  // Switches motion blur; every switch makes a fresh target. Needs a GL context.
   void fx_set_motionblur(bool on);
   // Lays the previously captured frame over the current one with the given opacity.
+  // Needs a GL context.
   void fx_motionblur(float alpha);
   // Softens the captured frame with eight samples `offset` pixels away (second argument unused).
+  // Needs a GL context.
   void fx_blur(int offset, int unused);
-  // Loads the sky and ground textures and sets the plane sizes.
+  // Loads the sky and ground textures and sets the plane sizes. Needs a GL context.
   void fx_init_skyplane(std::string sky, std::string ground);
   // Draws sky and ground around the eye as background and scrolls the sky by dt seconds.
   // Behind the scene, the planes go after the opaque objects and fill only the pixels
   // nothing has drawn into yet (depth still at the far end), ignoring any stencil:
   // the same picture as drawing them first, without shading what is covered anyway.
+  // Needs a GL context.
   void fx_draw_skyplane(D3Vector* eye, double dt, bool behindScene = false);
   // Begins (fading fadeAlpha by step toward limit) or ends a translucent drawing block.
+  // Needs a GL context.
   void fx_blend_in(bool begin, float step, float limit);
-  // Registers a reflecting floor for this frame; add false empties the lists.
+  // Registers a reflecting floor for this frame; add false empties the lists. No GL context needed.
   void fx_add_reflection(bool add, SceneObject* object, float strength);
 
   // Floor reflections, called by the level loop for each registered floor in turn:
   // mark, draw the mirrored scene between begin and end, overlay, then the real scene.
   // Marks the floor in the stencil buffer and limits drawing to it (floor drawn with dt).
+  // Needs a GL context.
   void fx_reflection_mark(SceneObject* floor, double dt);
   // Mirrors about y = 0 (front faces culled) and places the lights again in the mirror.
+  // Needs a GL context.
   void fx_reflection_begin_mirror(Light* light);
-  // Leaves the mirror and the stencil limit.
+  // Leaves the mirror and the stencil limit. Needs a GL context.
   void fx_reflection_end_mirror();
-  // Lays the floor translucent over its reflection, then draws its underside.
+  // Lays the floor translucent over its reflection, then draws its underside. Needs a GL context.
   void fx_reflection_overlay(SceneObject* floor, float strength, Light* light);
 
  private:

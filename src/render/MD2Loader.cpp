@@ -1,6 +1,15 @@
 // MD2Loader: reading and checking MD2 files, animation sets from frame names,
 // bounding boxes, the material and render-mode switching. The file is outside
 // input: every count, offset and index is checked before anything is decoded.
+//
+// Sections:
+//   1. File checks and the format's normal table (fits, set names, normalTable)
+//   2. Life of a model (constructor, destructor, freeModel)
+//   3. Reading: loadModel, loadFromMemory and its steps validateHeader,
+//      validateCounts, decode and upload (the only one that needs a GL context)
+//   4. Boxes (calculate_boundingBox, calcBBoxForFrame)
+//   5. Material and render mode (drawMat, setRenderMode; GL)
+//   6. Byte order (swapHeader, swapData)
 #include "MD2Loader.h"
 
 #include <GL/gl.h>
@@ -204,6 +213,17 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
   refusal.clear();
   firstFrame = true;
   setStart = 0;
+  md2_header_t h;
+  if (!validateHeader(bytes, size, &h)) return false;
+  std::vector<md2_texCoord_t> st;
+  std::vector<md2_triangle_t> tris;
+  if (!validateCounts(h, bytes, size, &st, &tris)) return false;
+  decode(h, bytes, st, tris);
+  upload();
+  return true;
+}
+
+bool MD2Loader::validateHeader(const unsigned char* bytes, size_t size, md2_header_t* out) {
   if (!bytes || size < kHeaderSize) {
     // Too short for a header: only a file that claims to be a model is reported.
     int32_t id = 0;
@@ -213,17 +233,19 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
     refusal = "not an MD2 file (shorter than a header)";
     return false;
   }
-  md2_header_t h;
-  std::memcpy(&h, bytes, kHeaderSize);
-  header = h;
+  std::memcpy(&header, bytes, kHeaderSize);
   swapHeader();
-  h = header;
-  header = md2_header_t{};
-  if (h.ident != kIdent || h.version != kVersion) {
+  *out = header;
+  header = md2_header_t{};  // kept only once the whole model has passed
+  if (out->ident != kIdent || out->version != kVersion) {
     refusal = "not an MD2 file (no IDP2 version 8 header)";
     return false;
   }
+  return true;
+}
 
+bool MD2Loader::validateCounts(const md2_header_t& h, const unsigned char* bytes, size_t size,
+                               std::vector<md2_texCoord_t>* st, std::vector<md2_triangle_t>* tris) {
   const int64_t frameBytes = kMd2FrameHeaderSize + int64_t{kMd2PackedVertexSize} * h.num_vertices;
   if (h.num_frames < 1) return refuse("no frames");
   if (h.num_vertices < 1) return refuse("no vertices");
@@ -237,13 +259,13 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
   if (!fits(h.ofs_frames, h.num_frames, frameBytes, size)) return refuse("frames outside the file");
 
   // Triangles and texture coordinates, checked before they are kept.
-  std::vector<md2_texCoord_t> st(h.num_st);
-  std::vector<md2_triangle_t> tris(h.num_tris);
-  if (h.num_st > 0) std::memcpy(st.data(), bytes + h.ofs_st, st.size() * sizeof(md2_texCoord_t));
+  st->resize(h.num_st);
+  tris->resize(h.num_tris);
+  if (h.num_st > 0) std::memcpy(st->data(), bytes + h.ofs_st, st->size() * sizeof(md2_texCoord_t));
   if (h.num_tris > 0)
-    std::memcpy(tris.data(), bytes + h.ofs_tris, tris.size() * sizeof(md2_triangle_t));
-  swapData(st.data(), h.num_st, tris.data(), h.num_tris);
-  for (const md2_triangle_t& t : tris) {
+    std::memcpy(tris->data(), bytes + h.ofs_tris, tris->size() * sizeof(md2_triangle_t));
+  swapData(st->data(), h.num_st, tris->data(), h.num_tris);
+  for (const md2_triangle_t& t : *tris) {
     for (int k = 0; k < 3; ++k) {
       if (t.vertex[k] >= h.num_vertices) return refuse("triangle vertex index out of range");
       if (t.st[k] >= h.num_st) return refuse("triangle texture index out of range");
@@ -256,7 +278,13 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
         return refuse("normal index out of range");
     }
   }
+  return true;
+}
 
+void MD2Loader::decode(const md2_header_t& h, const unsigned char* bytes,
+                       const std::vector<md2_texCoord_t>& st,
+                       const std::vector<md2_triangle_t>& tris) {
+  const int64_t frameBytes = kMd2FrameHeaderSize + int64_t{kMd2PackedVertexSize} * h.num_vertices;
   header = h;
   debug.text << "Number texture coordinates: " << h.num_st << "\n"
              << "Number frames: " << h.num_frames << "\n"
@@ -317,12 +345,13 @@ bool MD2Loader::loadFromMemory(const unsigned char* bytes, size_t size) {
       out.l = v[3];
     }
   }
-
   performance.initVariables(frames, triangles, texCoords, header, isWorld);
   performance.initIndexed();
+}
+
+void MD2Loader::upload() {
   // Buffer objects need a graphics context; without one the first buffered draw makes them.
   if (renderMode == 2 && Platform::glutReady()) performance.genVBO();
-  return true;
 }
 
 void MD2Loader::calculate_boundingBox(bool perFrame) {

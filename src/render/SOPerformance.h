@@ -31,31 +31,34 @@ class SOPerformance {
   // The standard MD2 normal table, filled by initVariables.
   static D3Vector lightnormals[kMd2NormalCount];
 
-  // Nothing allocated, no buffers.
+  // Nothing allocated, no buffers. No GL context needed.
   SOPerformance();
-  // Frees the arrays; buffer objects are released only by freeGraphicsMemory.
+  // Frees the arrays; buffer objects are released only by freeGraphicsMemory. No GL context needed.
   ~SOPerformance();
   SOPerformance(const SOPerformance&) = delete;
   SOPerformance& operator=(const SOPerformance&) = delete;
 
   // Stores the model's data, its header and the static flag; fills the normal table.
+  // No GL context needed.
   void initVariables(SceneFrame* frames, md2_triangle_t* triangles, md2_texCoord_t* texCoords,
                      md2_header_t header, bool isStatic);
-  // Builds the unique vertices and the four arrays once.
+  // Builds the unique vertices and the four arrays once. No GL context needed.
   void initIndexed();
   // Blends positions and normals between frames current and next (weight blend on next).
+  // No GL context needed.
   void animate(int current, int next, double blend);
-  // The same, then re-sends positions and normals to their buffer objects.
+  // The same, then re-sends positions and normals to their buffer objects. Needs a GL context.
   void animateVBO(int current, int next, double blend);
-  // Draws the triangles from the client-side arrays.
+  // Draws the triangles from the client-side arrays. Needs a GL context.
   void drawIndexedVA();
-  // Creates and fills the four buffer objects once.
+  // Creates and fills the four buffer objects once. Needs a GL context.
   void genVBO();
-  // Draws the triangles from the buffer objects.
+  // Draws the triangles from the buffer objects. Needs a GL context.
   void drawVBO();
-  // Deletes the four buffer objects if they exist.
+  // Deletes the four buffer objects if they exist. Needs a GL context once buffers exist.
   void freeGraphicsMemory();
   // Forgets the model (arrays, buffers, pointers) so another one can be read into its owner.
+  // Needs a GL context once buffers exist.
   void clear();
 
   // Frames the arrays currently hold (-1 before the first blend); lets a draw that

@@ -115,83 +115,105 @@ class SceneObject {
   // state already set; the frame bench records what a level draws through it.
   static void (*drawObserver)(SceneObject* object, int frame);
 
+  // No GL context needed.
   SceneObject();
   // Releases the occlusion-box list; the path and animation copies go with the object.
+  // Needs a GL context once the list was made.
   virtual ~SceneObject();
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
 
   // Places the object: model, texture, position (also the last position) and scale.
+  // No GL context needed.
   void init(MD2Loader* model, Texture* texture, D3Vector* position, float scale);
-  // Moves the object; alsoLast moves the last position too.
+  // Moves the object; alsoLast moves the last position too. No GL context needed.
   void setPosition(D3Vector p, bool alsoLast);
+  // No GL context needed.
   D3Vector getPosition();
+  // No GL context needed.
   D3Vector getLastPosition();
-  // 1, -1 or 0.
+  // 1, -1 or 0. No GL context needed.
   static int getSign(float v);
+  // No GL context needed.
   bool isPushingSceneObject();
 
-  // Starts turning at the given degrees per second about x, y, z.
+  // Starts turning at the given degrees per second about x, y, z. No GL context needed.
   void rotate(D3Vector speed);
+  // No GL context needed.
   void stopRotating();
+  // No GL context needed.
   bool isRotating();
-  // Follows a copy of the given points at speed units per second.
+  // Follows a copy of the given points at speed units per second. No GL context needed.
   void translate(D3Vector* points, int count, float speed, bool loop);
-  // Drops the path.
+  // Drops the path. No GL context needed.
   void stopTranslating();
+  // No GL context needed.
   bool isTranslating();
-  // Facing direction in the horizontal plane: (-sin y, 0, -cos y).
+  // Facing direction in the horizontal plane: (-sin y, 0, -cos y). No GL context needed.
   D3Vector getViewingVector();
 
-  // Takes own copies of the model's animation sets.
+  // Takes own copies of the model's animation sets. No GL context needed.
   void setAnims(std::vector<Animation*> sets, int count);
-  // Starts a set from its first frame (an unknown set plays set 0).
+  // Starts a set from its first frame (an unknown set plays set 0). No GL context needed.
   void animate(int set, bool loop);
   // Set to continue with when the current one runs out (an unknown set means none).
+  // No GL context needed.
   void setNextAnimation(int set, bool loop);
-  // Animates again, looping, from where it stands.
+  // Animates again, looping, from where it stands. No GL context needed.
   void restartAnimation();
+  // No GL context needed.
   void stopAnimationLoop();
+  // No GL context needed.
   void stopAnimating();
+  // No GL context needed.
   bool isAnimating();
   // Requests a stop at the next frame change; drops the path and the rotation.
+  // No GL context needed.
   void stopAnimationAtNextFrame();
-  // Completes a requested stop once a frame step happened.
+  // Completes a requested stop once a frame step happened. No GL context needed.
   void checkAnimationStop();
   // Advances the animation by dt when advance is set; in immediate mode also issues
   // the blended normal and position of the given model vertex.
+  // Needs a GL context only for a vertex (vertex >= 0) in immediate mode.
   void performAnimation(bool advance, double dt, int vertex);
-  // One step along the path (only for dt below 0.1 s).
+  // One step along the path (only for dt below 0.1 s). No GL context needed.
   void performTranslation(double dt);
-  // Advances the angles by dt when rotating, then applies them to the matrix.
+  // Advances the angles by dt when rotating, then applies them to the matrix. Needs a GL context.
   void performRotation(double dt);
-  // Advances the angles by dt when rotating, keeping each in [0, 360].
+  // Advances the angles by dt when rotating, keeping each in [0, 360]. No GL context needed.
   void advanceRotation(double dt);
 
   // Advances and draws the object; dt is the already scaled frame time in seconds.
+  // Needs a GL context.
   void render_glcmd(double dt);
   // The time step of render_glcmd without the drawing, for an object culled from
   // this frame: a creature out of sight still turns, walks and keeps its sound on it.
+  // No GL context needed.
   void advanceUndrawn(double dt);
-  // Draws or compiles the object's box for occlusion queries.
+  // Draws or compiles the object's box for occlusion queries. Needs a GL context.
   void render_boundingBox_OC(bool callList, bool compile);
   // The placement matrix (position, rotations, axis turn; no scale), multiplied
   // onto the current model-view matrix when a graphics context exists.
+  // No GL context needed; with one it also sets the matrix.
   float* getModelviewMatrix();
   // The model's box (entry `frame` when kept per frame) scaled by scale * factor
-  // and moved to the position.
+  // and moved to the position. No GL context needed.
   BoundingBox getBBox(int frame, float factor);
   // Chooses the collision shape and fits it to the whole box or one frame's (-1: whole).
+  // No GL context needed.
   void setCollisionMode(short mode, int frame);
+  // No GL context needed.
   short getCollisionMode();
   // The shape at the current position: sphere (radius, centre x, y, z), cylinder
-  // (radius, centre x, y, z) or box (six floats).
+  // (radius, centre x, y, z) or box (six floats). No GL context needed.
   float* getCollisionObject();
 
   // Placement matrix without the graphics library: translate, angles y, z, x, the
   // model and once-rotations about up, then the z-up to y-up turn (column-major).
+  // No GL context needed.
   void placementMatrix(float* out);
   // Frame a draw shows now (the blend's pair, or frozenFrame when not animating).
+  // No GL context needed.
   void shownFrames(int& current, int& next, double& blend);
 
  private:

@@ -15,16 +15,17 @@ class Shader {
   std::vector<unsigned int> shaders;   // shader names, in creation order
   std::vector<unsigned int> programs;  // program names, in creation order
 
+  // No GL context needed.
   Shader();
-  // Deletes every program and shader it made.
+  // Deletes every program and shader it made. Needs a GL context once it made any.
   ~Shader();
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
   // Compiles the file's text as a vertex or fragment shader (other types make none)
-  // and appends its name; returns the name, 0 when none was made.
+  // and appends its name; returns the name, 0 when none was made. Needs a GL context.
   unsigned int createShader(std::string path, int type);
   // Links the shaders at the given positions of the shader list into a new program
-  // and appends it; returns the program name.
+  // and appends it; returns the program name. Needs a GL context.
   unsigned int createProgram(std::vector<int> shaders);
 };

@@ -31,16 +31,18 @@ class TargetCues {
   static constexpr float kZoneEdgeWidth = 2.0f;
   static constexpr float kZoneLitEdgeWidth = 4.0f;
 
-  // Moves the markers' bob and pulse on by dt seconds of real time.
+  // Moves the markers' bob and pulse on by dt seconds of real time. No GL context needed.
   void advance(double dt);
   // A soft disc, darkest in its middle, lying on the plane through centre with that normal.
+  // Needs a GL context.
   void drawShadow(D3Vector centre, D3Vector normal, float radius, float alpha);
-  // Starts a batch of markers (state for unlit, untextured, two-sided quads).
+  // Starts a batch of markers (state for unlit, untextured, two-sided quads). Needs a GL context.
   void beginMarkers();
   // One marker: two crossed diamonds turning about the vertical, bobbing above `at`,
   // scaled so that one far from `eye` stays as large on screen as at kSteadyDistance.
+  // Needs a GL context.
   void drawMarker(D3Vector at, D3Vector eye);
-  // Ends the batch and restores the state.
+  // Ends the batch and restores the state. Needs a GL context.
   void endMarkers();
   // A bite zone: the world box (max x, y, z, min x, y, z) as faint faces with clearer
   // edges, green where flying in is a bite, red where it is a deadly touch and the
@@ -48,6 +50,6 @@ class TargetCues {
   // Zirpel Time runs); `lit` (the insect inside) draws it brighter. Faces are
   // depth-tested but leave the depth buffer alone, so the human shows through.
   // With the eye inside the box only the edges are drawn: the faces would wash the
-  // whole view.
+  // whole view. Needs a GL context.
   void drawZone(const float box[6], bool safe, bool unaware, bool lit, D3Vector eye);
 };

@@ -26,38 +26,41 @@ class Texture {
   // Filter index ShowImage() returns for every texture: 0, 1 or 2 as for ids.
   static int cur_filter;
 
-  // An empty texture; Init and Load follow.
+  // An empty texture; Init and Load follow. No GL context needed.
   Texture();
   // An empty render-target texture of the given size on the given target
-  // (the third and fifth arguments are not used).
+  // (the third and fifth arguments are not used). Needs a GL context.
   Texture(int width, int height, int unusedA, unsigned long target, unsigned long unusedB);
-  // Deletes the three texture names.
+  // Deletes the three texture names. Needs a GL context once textures were made.
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // Sets the class name, version, image path, and clears transparent.
+  // Sets the class name, version, image path, and clears transparent. No GL context needed.
   void Init(const char* path);
-  // Decodes the image named by `name` and creates the three textures.
+  // Decodes the image named by `name` and creates the three textures. Needs a GL context.
   void Load();
   // Decodes `name` into `data` (R, G, B, A, top row first), width, height and
   // transparent, without any graphics call. False when the file gives no image.
+  // No GL context needed.
   bool Decode();
-  // Frees the pixel buffer left by Decode.
+  // Frees the pixel buffer left by Decode. No GL context needed.
   void FreeData();
   // Decodes one file with FreeImage, format by content first, then by name; null if none.
+  // No GL context needed.
   FIBITMAP* LoadImage(const char* path, int flags);
   // Uploads RGBA pixels into one texture name with filter type 1 nearest, 2 linear,
-  // 3 mip-mapped; any other type uploads nothing. Always returns 1.
+  // 3 mip-mapped; any other type uploads nothing. Always returns 1. Needs a GL context.
   int Setup(unsigned char* data, int internalFormat, int width, int height,
             unsigned long textureName, int filterType, unsigned long target);
   // The texture name to bind for normal drawing (the class-wide filter's copy).
+  // No GL context needed.
   unsigned int ShowImage();
-  // Texture name i (0..2); render targets live in name 0.
+  // Texture name i (0..2); render targets live in name 0. No GL context needed.
   unsigned int ShowImage(int i);
 
-  // Advances the class-wide filter 0 -> 1 -> 2 -> 0.
+  // Advances the class-wide filter 0 -> 1 -> 2 -> 0. No GL context needed.
   static void ChangeFilter();
-  // Selects the class-wide filter.
+  // Selects the class-wide filter. No GL context needed.
   static void ChangeFilter(int f);
 };

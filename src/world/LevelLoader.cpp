@@ -11,13 +11,22 @@
 
 namespace {
 
-const char* const kKeys[KEY_COUNT] = {
-    "NAME=",       "TYPE=",      "MODEL=",    "TEXTURE=",     "ISPLAYER",  "POSITION=",
-    "SCALE=",      "MROT=",      "USEGL",     "ISWORLD",      "MAT=",      "NOBFC",
-    "ANIM=",       "LOOPANIM",   "NEXTANIM=", "LOOPNEXTANIM", "FPS=",      "PFORCE=",
-    "PFSTRENGTH=", "PFGRAVRAD=", "PFDIR=",    "FBMINX=",      "FBMAXX=",   "FBMINY=",
-    "FBMAXY=",     "FBMINZ=",    "FBMAXZ=",   "ROT=",         "ROTONCEY=", "L_AMB=",
-    "L_DIF=",      "L_SPE=",     "L_EMI=",    "L_SHI=",       "SOUND=",    "FX_REFLECTION"};
+// The key sequence, in the order of ObjectKey.
+const LevelLoader::KeyRule kKeys[KEY_COUNT] = {
+    {"NAME=", false, false},        {"TYPE=", false, false},      {"MODEL=", false, false},
+    {"TEXTURE=", false, false},     {"ISPLAYER", true, false},    {"POSITION=", true, false},
+    {"SCALE=", false, false},       {"MROT=", false, false},      {"USEGL", false, false},
+    {"ISWORLD", false, false},      {"MAT=", false, false},       {"NOBFC", false, false},
+    {"ANIM=", false, false},        {"LOOPANIM", false, false},   {"NEXTANIM=", false, false},
+    {"LOOPNEXTANIM", false, false}, {"FPS=", false, true},        {"PFORCE=", false, false},
+    {"PFSTRENGTH=", false, false},  {"PFGRAVRAD=", false, false}, {"PFDIR=", false, false},
+    {"FBMINX=", false, false},      {"FBMAXX=", false, false},    {"FBMINY=", false, false},
+    {"FBMAXY=", false, false},      {"FBMINZ=", false, false},    {"FBMAXZ=", false, false},
+    {"ROT=", false, false},         {"ROTONCEY=", false, false},  {"L_AMB=", false, false},
+    {"L_DIF=", false, false},       {"L_SPE=", false, false},     {"L_EMI=", false, false},
+    {"L_SHI=", false, false},       {"SOUND=", false, true},      {"FX_REFLECTION", false, false}};
+
+const LevelLoader::KeyRule kNoKey = {"", false, false};
 
 bool startsWith(const std::string& line, const char* key) {
   return line.compare(0, std::char_traits<char>::length(key), key) == 0;
@@ -47,7 +56,11 @@ const char* const kTextureList = "Data/Textures/texlist.txt";
 
 LevelLoader::LevelLoader() { debug.name = classname; }
 
-const char* LevelLoader::keyName(int key) { return key >= 0 && key < KEY_COUNT ? kKeys[key] : ""; }
+const LevelLoader::KeyRule& LevelLoader::keyRule(int key) {
+  return key >= 0 && key < KEY_COUNT ? kKeys[key] : kNoKey;
+}
+
+const char* LevelLoader::keyName(int key) { return keyRule(key).text; }
 
 LevelLoader::~LevelLoader() {}
 
@@ -100,13 +113,13 @@ obj2load LevelLoader::defaultVal(obj2load r) {
 int LevelLoader::applyKey(obj2load* r, const std::string& line, int32_t* position, bool mapBlock) {
   int start = *position < 0 ? 0 : *position;
   for (int k = start; k < KEY_COUNT; ++k) {
-    if (!mapBlock && (k == KEY_ISPLAYER || k == KEY_POSITION)) continue;
-    bool match = startsWith(line, kKeys[k]);
+    if (!mapBlock && kKeys[k].mapOnly) continue;
+    bool match = startsWith(line, kKeys[k].text);
     // Reaching a loop key without an earlier match decides the loop flag.
     if (k == KEY_LOOPANIM) r->loopAnim = match;
     if (k == KEY_LOOPNEXTANIM) r->loopNextAnim = match;
     if (!match) continue;
-    const std::string value = line.substr(std::char_traits<char>::length(kKeys[k]));
+    const std::string value = line.substr(std::char_traits<char>::length(kKeys[k].text));
     std::vector<std::string> pieces;
     switch (k) {
       case KEY_NAME:
@@ -240,7 +253,7 @@ int LevelLoader::applyKey(obj2load* r, const std::string& line, int32_t* positio
         if (line.size() > 13) r->reflection = Util_Str2Float(line.substr(14));
         break;
     }
-    *position = (k == KEY_FPS || k == KEY_SOUND) ? k : k + 1;
+    *position = kKeys[k].repeatable ? k : k + 1;
     return k;
   }
   return -1;
@@ -312,13 +325,13 @@ bool LevelLoader::load_map(std::string path, short listType) {
 void LevelLoader::loadLogic(std::string line, short listType) {
   lastKey = -1;
   if (!inBlock) {
-    if (startsWith(line, "START")) {
+    if (startsWith(line, kBlockOpen)) {
       inBlock = true;
       current = defaultVal(current);
     }
     return;
   }
-  if (startsWith(line, "END")) {
+  if (startsWith(line, kBlockClose)) {
     inBlock = false;
     if (listType == 0) levelObjects.push_back(current);
     if (listType == 1) textureList.push_back(current);

@@ -156,6 +156,21 @@ class LevelLoader {
   int applyKey(obj2load* record, const std::string& line, int32_t* position, bool mapBlock);
   // The map text save_map writes for the objects of allObjects.
   std::string mapText();
+  // The value map key `key` carries for object o after the key's text; false when
+  // the writer leaves that key out for o.
+  bool mapValue(SceneObject* o, int key, std::string* value) const;
+  // One entry of the key sequence: the one place a key's spelling and its reading
+  // rules live, for the definition and map readers, the map writer and zt-check.
+  struct KeyRule {
+    const char* text;  // the key as written, "=" included where it takes a value
+    bool mapOnly;      // read in map and list blocks only, skipped in definitions
+    bool repeatable;   // the position stays on it, so the key may come again
+  };
+  // The rule of key number `key` (an ObjectKey); a rule with text "" out of range.
+  static const KeyRule& keyRule(int key);
   // The text of key number `key` of the sequence ("NAME=", "ISPLAYER", ...); "" out of range.
   static const char* keyName(int key);
+  // The lines that open and close a block of a map or list file.
+  static constexpr const char* kBlockOpen = "START";
+  static constexpr const char* kBlockClose = "END";
 };

@@ -34,6 +34,9 @@ void applyBoxOp(const std::string& op, float value, float* bound) {
   if (op == "=") *bound = value;
 }
 
+// Key order min x, max x, min y, ... against the box order max x, max y, max z, min x, ...
+const int kBoxIndex[6] = {3, 0, 4, 1, 5, 2};
+
 int creatureKindOf(const std::string& name) {
   if (name == "HUMAN") return 0;
   if (name == "BIRD") return 1;
@@ -127,8 +130,6 @@ SceneObject* LevelLoader::loadSO(obj2load* r) {
     if (r->forceDirectionSet)
       p->setForceDirection(
           D3Vector(r->forceDirection[0], r->forceDirection[1], r->forceDirection[2]));
-    // Key order min x, max x, min y, ... against the box order max x, max y, max z, min x, ...
-    static const int kBoxIndex[6] = {3, 0, 4, 1, 5, 2};
     for (int b = 0; b < 6; ++b)
       if (r->forceBoxSet[b])
         applyBoxOp(r->forceBoxOp[b], r->forceBoxValue[b], &p->forceBox[kBoxIndex[b]]);
@@ -195,31 +196,65 @@ SceneObject* LevelLoader::load(obj2load* r) {
 std::string LevelLoader::mapText() {
   std::ostringstream out;
   for (SceneObject* o : allObjects) {
-    D3Vector p = o->getPosition();
-    out << "START\n";
-    out << "MODEL=" << (o->model ? o->model->name : std::string()) << "\n";
-    out << "TEXTURE=" << (o->texture ? o->texture->name : std::string()) << "\n";
-    // The map's own player, never the editor's selection (which carries isPlayer).
-    if (o == mapPlayer) out << "ISPLAYER\n";
-    out << "POSITION=" << Util_2Str(p.x) << "," << Util_2Str(p.y) << "," << Util_2Str(p.z) << "\n";
-    out << "SCALE=" << Util_2Str(o->scale) << "\n";
-    // Written whenever the model has its own rotation, so the map reloads the same.
-    if (o->model && o->model->modelRotationSet)
-      out << "MROT=" << Util_2Str(o->model->modelRotation) << "\n";
-    if (o->isPushingSceneObject()) {
-      const float* b = static_cast<PushingSceneObject*>(o)->forceBox;
-      out << "FBMINX==," << Util_2Str(b[3]) << "\n";
-      out << "FBMAXX==," << Util_2Str(b[0]) << "\n";
-      out << "FBMINY==," << Util_2Str(b[4]) << "\n";
-      out << "FBMAXY==," << Util_2Str(b[1]) << "\n";
-      out << "FBMINZ==," << Util_2Str(b[5]) << "\n";
-      out << "FBMAXZ==," << Util_2Str(b[2]) << "\n";
+    out << kBlockOpen << "\n";
+    // The lines come in the reader's own sequence, each spelt by its rule.
+    for (int k = 0; k < KEY_COUNT; ++k) {
+      std::string value;
+      if (mapValue(o, k, &value)) out << keyName(k) << value << "\n";
     }
-    if (o->rotOnceYSet) out << "ROTONCEY=" << Util_2Str(o->rotOnceY) << "\n";
-    if (o->reflection.enabled) out << "FX_REFLECTION," << Util_2Str(o->reflection.strength) << "\n";
-    out << "END\n\n";
+    out << kBlockClose << "\n\n";
   }
   return out.str();
+}
+
+bool LevelLoader::mapValue(SceneObject* o, int key, std::string* value) const {
+  switch (key) {
+    case KEY_MODEL:
+      *value = o->model ? o->model->name : std::string();
+      return true;
+    case KEY_TEXTURE:
+      *value = o->texture ? o->texture->name : std::string();
+      return true;
+    case KEY_ISPLAYER:
+      // The map's own player, never the editor's selection (which carries isPlayer).
+      return o == mapPlayer;
+    case KEY_POSITION: {
+      D3Vector p = o->getPosition();
+      *value = Util_2Str(p.x) + "," + Util_2Str(p.y) + "," + Util_2Str(p.z);
+      return true;
+    }
+    case KEY_SCALE:
+      *value = Util_2Str(o->scale);
+      return true;
+    case KEY_MROT:
+      // Written whenever the model has its own rotation, so the map reloads the same.
+      if (!o->model || !o->model->modelRotationSet) return false;
+      *value = Util_2Str(o->model->modelRotation);
+      return true;
+    case KEY_FBMINX:
+    case KEY_FBMAXX:
+    case KEY_FBMINY:
+    case KEY_FBMAXY:
+    case KEY_FBMINZ:
+    case KEY_FBMAXZ:
+      // Absolute bounds (the "=" operator), so the definition's operators act no more.
+      if (!o->isPushingSceneObject()) return false;
+      *value =
+          "=," +
+          Util_2Str(static_cast<PushingSceneObject*>(o)->forceBox[kBoxIndex[key - KEY_FBMINX]]);
+      return true;
+    case KEY_ROTONCEY:
+      if (!o->rotOnceYSet) return false;
+      *value = Util_2Str(o->rotOnceY);
+      return true;
+    case KEY_FX_REFLECTION:
+      if (!o->reflection.enabled) return false;
+      *value = "," + Util_2Str(o->reflection.strength);
+      return true;
+    default:
+      // Everything else comes from the object's definition again on reading.
+      return false;
+  }
 }
 
 bool LevelLoader::save_map() {

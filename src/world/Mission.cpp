@@ -212,34 +212,30 @@ void Mission::defaultMis(mis* m) {
 }
 
 std::string Mission::formatMis(const mis& r) {
+  // Every key is spelt by the reader's own table, in the reader's order.
   std::ostringstream out;
   const Objectives& o = r.objectives;
   out << "START\n";
-  out << "NAME=" << r.name << "\n";
-  out << "MAP=" << r.map << "\n";
-  out << "LIGHTSET=" << r.lightSet << "\n";
+  out << kMisKeys[K_NAME] << r.name << "\n";
+  out << kMisKeys[K_MAP] << r.map << "\n";
+  out << kMisKeys[K_LIGHTSET] << r.lightSet << "\n";
   if (o.reachLocation) {
-    out << "OBJ=REACHLOCATION";
+    out << kMisKeys[K_OBJ] << "REACHLOCATION";
     for (int32_t id : o.locations) out << "," << id;
     out << "\n";
   }
-  if (o.findItem)
-    out << "OBJ="
-        << "FINDITEM," << o.itemCount << "\n";
+  if (o.findItem) out << kMisKeys[K_OBJ] << "FINDITEM," << o.itemCount << "\n";
   if (o.bite) {
-    out << "OBJ="
-        << "BITE";
+    out << kMisKeys[K_OBJ] << "BITE";
     for (int32_t id : o.biteTargets) out << "," << id;
     out << "\n";
   }
-  if (o.bloodGoal)
-    out << "OBJ="
-        << "BLOOD," << o.bloodAmount << "\n";
-  if (r.hasNextLevel) out << "NEXTLEVEL=" << r.nextLevel << "\n";
-  out << "CAMPAIGN=" << r.campaign << "\n";
-  if (r.unlocked) out << "UNLOCKED\n";
-  if (r.saved) out << "SAVED\n";
-  for (const std::string& line : r.briefing) out << "BRIEFING=" << line << "\n";
+  if (o.bloodGoal) out << kMisKeys[K_OBJ] << "BLOOD," << o.bloodAmount << "\n";
+  if (r.hasNextLevel) out << kMisKeys[K_NEXTLEVEL] << r.nextLevel << "\n";
+  out << kMisKeys[K_CAMPAIGN] << r.campaign << "\n";
+  if (r.unlocked) out << kMisKeys[K_UNLOCKED] << "\n";
+  if (r.saved) out << kMisKeys[K_SAVED] << "\n";
+  for (const std::string& line : r.briefing) out << kMisKeys[K_BRIEFING] << line << "\n";
   out << "END\n";
   return out.str();
 }

@@ -53,7 +53,7 @@ std::string leadingWord(const std::string& line) {
 std::vector<std::string> KeyOrder::objectKeys(bool mapBlock) {
   std::vector<std::string> keys;
   for (int k = 0; k < KEY_COUNT; ++k) {
-    if (!mapBlock && (k == KEY_ISPLAYER || k == KEY_POSITION)) continue;
+    if (!mapBlock && LevelLoader::keyRule(k).mapOnly) continue;
     keys.push_back(LevelLoader::keyName(k));
   }
   return keys;
@@ -119,10 +119,12 @@ KeyOrder::Reason KeyOrder::explain(const std::string& line, const std::vector<st
 
 KeyOrder::Reason KeyOrder::explainDefinitionLine(const std::string& line, int position,
                                                  const std::string& lastTaken) {
-  for (const char* mapOnly : {"ISPLAYER", "POSITION="})
-    if (startsWith(line, mapOnly))
+  for (int k = 0; k < KEY_COUNT; ++k) {
+    const LevelLoader::KeyRule& rule = LevelLoader::keyRule(k);
+    if (rule.mapOnly && startsWith(line, rule.text))
       return {"map-only-key",
-              std::string(mapOnly) +
+              std::string(rule.text) +
                   " belongs in a map block, not in a definition: the line is skipped"};
+  }
   return explain(line, objectKeys(true), position, lastTaken, objectKeys(false));
 }

@@ -81,7 +81,8 @@ void MapCheck::readLines(const std::vector<std::string>& lines, short listType) 
         block = Block();
         block.start = at;
         lastTaken.clear();
-      } else if (!line.empty() && (KeyOrder::keyOf(line, keys) >= 0 || startsWith(line, "END"))) {
+      } else if (!line.empty() &&
+                 (KeyOrder::keyOf(line, keys) >= 0 || startsWith(line, LevelLoader::kBlockClose))) {
         report->warning(path, at, "outside-block",
                         "\"" + line +
                             "\" lies outside a block, where the reader skips every line (a "
@@ -103,7 +104,7 @@ void MapCheck::readLines(const std::vector<std::string>& lines, short listType) 
     if (line.empty()) {
       report->warning(path, at, "empty-line",
                       "an empty line inside a block: the game answers it with \"Unknown cmd\"");
-    } else if (startsWith(line, "START")) {
+    } else if (startsWith(line, LevelLoader::kBlockOpen)) {
       report->error(path, at, "no-end",
                     "START inside the block opened at line " + std::to_string(block.start) +
                         ": that block has no END, so this line and its keys go to it");
