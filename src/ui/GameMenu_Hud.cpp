@@ -91,11 +91,15 @@ void GameMenu::drawHUD() {
   // stand among their lines.
   bool playing = missionStatus == -1 && !controls->paused && !briefingPending;
   const CueLayout::Zone* zone = playing ? CueLayout::nearest(shownZones) : nullptr;
+  bool running = frameBulletTime != 1.0f && !controls->paused;
+  double zirpelLeft = running ? bulletTimeBudget - bulletTimeUsed : -1.0;
   zoneReadout =
-      zone ? HudText::zoneLine(zone->inside, zone->distance, zone->toward, camera->view) : "";
+      zone ? HudText::zoneLine(zone->inside, zone->distance, zone->toward, camera->view, zirpelLeft)
+           : "";
   if (zone) {
+    bool warn = HudText::backOutNow(zone->inside, zirpelLeft);
     shadowedCentre(textMenu, Platform::windowWidth() / 2.0f, kZoneLineY, zoneReadout,
-                   zoneColour(*zone));
+                   warn ? TargetCues::kZoneDeadly : zoneColour(*zone));
   }
   glPopAttrib();
 }

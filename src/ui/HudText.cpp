@@ -83,7 +83,17 @@ std::string HudText::progressLine(const Objectives& objectives, int itemsFound) 
   return line;
 }
 
-std::string HudText::zoneLine(bool inside, float distance, D3Vector toward, D3Vector facing) {
+bool HudText::backOutNow(bool inside, double zirpelLeft) {
+  return inside && zirpelLeft >= 0.0 && zirpelLeft < kBackOutSeconds;
+}
+
+std::string HudText::zoneLine(bool inside, float distance, D3Vector toward, D3Vector facing,
+                              double zirpelLeft) {
+  if (backOutNow(inside, zirpelLeft)) {
+    char left[48];
+    std::snprintf(left, sizeof left, "%.1f", std::max(0.0, zirpelLeft));
+    return std::string("Back out now! Zirpel Time ends in ") + left + " s";
+  }
   if (inside) return "In the bite zone";
   float shown = std::isfinite(distance) ? distance : 0.0f;
   // Up to the next tenth: flying the distance shown gets the insect in; the small

@@ -24,5 +24,13 @@ class HudText {
   // 0.0 while still outside); the words follow the larger parts of `toward` (from
   // the insect to the zone), ahead or behind and left or right as the insect faces
   // (`facing`, flattened), above or below along the vertical.
-  static std::string zoneLine(bool inside, float distance, D3Vector toward, D3Vector facing);
+  // Inside with little Zirpel Time left (`zirpelLeft` seconds; negative while it
+  // does not run) the line says to get out: staying in when it ends is deadly.
+  static std::string zoneLine(bool inside, float distance, D3Vector toward, D3Vector facing,
+                              double zirpelLeft = -1.0);
+  // True when the zone line should warn the insect out of the zone.
+  static bool backOutNow(bool inside, double zirpelLeft);
+  // Seconds of Zirpel Time left below which the warning shows: about what a player
+  // needs to back out of a human's box.
+  static constexpr double kBackOutSeconds = 3.0;
 };

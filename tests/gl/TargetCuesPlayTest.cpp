@@ -388,6 +388,15 @@ TEST_F(TargetCuesPlay, ReadoutCountsDownToTheZoneThenSaysTheInsectIsIn) {
   };
   EXPECT_GT(green(unlit), green(grey) + 2) << "no zone drawn " << where(d);
   EXPECT_GT(green(lit) - green(grey), 2 * (green(unlit) - green(grey))) << where(d);
+
+  // Staying on, the line turns into a warning while there is still time to back out
+  // (with a goal no single bite fills, as in the later rooms, so the win does not end
+  // the stay first).
+  d.missionLogic()->objectives.bloodAmount = 100;
+  ASSERT_TRUE(d.runUntil([&] { return d.menu().zoneReadout.rfind("Back out now!", 0) == 0; }, 400))
+      << "no warning before Zirpel Time ran out: " << d.menu().zoneReadout;
+  EXPECT_GT(d.menu().bulletTimeBudget - d.menu().bulletTimeUsed, 2.5);
+  EXPECT_EQ(d.menu().missionStatus, -1) << "the warning came too late";
 }
 
 }  // namespace

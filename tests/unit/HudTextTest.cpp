@@ -104,9 +104,17 @@ TEST(HudText, ZoneLineSaysHowFarAndWhichWayOrThatTheInsectIsIn) {
     float distance;
     D3Vector toward, facing;
     const char* expected;
+    double zirpelLeft = -1.0;  // Zirpel Time not running
   };
   const Case cases[] = {
       {"in it", true, 0.0f, D3Vector(), north, "In the bite zone"},
+      {"in it with time to spare", true, 0.0f, D3Vector(), north, "In the bite zone", 3.0},
+      {"in it as Zirpel Time runs low", true, 0.0f, D3Vector(), north,
+       "Back out now! Zirpel Time ends in 2.9 s", 2.94},
+      {"in it as Zirpel Time runs out", true, 0.0f, D3Vector(), north,
+       "Back out now! Zirpel Time ends in 0.0 s", 0.0},
+      {"outside, time running low, no warning", false, 1.4f, D3Vector(0, 0, -1.4f), north,
+       "Bite zone 1.4 ahead", 1.0},
       {"straight ahead", false, 1.4f, D3Vector(0, 0, -1.4f), north, "Bite zone 1.4 ahead"},
       {"behind", false, 2.0f, D3Vector(0, 0, 2), north, "Bite zone 2.0 behind"},
       {"left and right as it faces", false, 3.0f, D3Vector(0, 0, -3), east,
@@ -131,7 +139,8 @@ TEST(HudText, ZoneLineSaysHowFarAndWhichWayOrThatTheInsectIsIn) {
       {"on its face", false, 0.0f, D3Vector(), north, "Bite zone 0.1 away"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(HudText::zoneLine(c.inside, c.distance, c.toward, c.facing), c.expected) << c.what;
+    EXPECT_EQ(HudText::zoneLine(c.inside, c.distance, c.toward, c.facing, c.zirpelLeft), c.expected)
+        << c.what;
 }
 
 TEST(HurtFeedback, ALossCuesAtOnceThenAtMostOncePerRepeatPeriod) {
