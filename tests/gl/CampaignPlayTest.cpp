@@ -232,7 +232,8 @@ void suckAndLeave(GameDriver& d, int humanId, float blood, D3Vector out) {
   ASSERT_TRUE(d.runUntil([&] { return d.menu().bulletTimeUsed <= 0.0; }, 1000)) << where(d);
 }
 
-// Bathroom: he and she look out of the two north windows, 27 units apart. The egg
+// Bathroom: he and she look out of the two north windows, 27 units apart, a step
+// from the wall. The egg
 // on the way, then him from behind for about 12 blood, land, wait for the bar, walk
 // round the tub to behind her and suck her until the blood passes 50.
 void playBathroom(GameDriver& d) {
@@ -245,16 +246,16 @@ void playBathroom(GameDriver& d) {
     for (int id : {4, 5}) heard = heard || d.objectById(id)->reactionFlagA;
     return missionOver(d);
   };
-  biteFromBehind(d, 4, D3Vector(-13.5f, 0, -8), D3Vector(-13.5f, 1.5f, -9.7f), [&] {
+  biteFromBehind(d, 4, D3Vector(-13.5f, 0, -10.55f), D3Vector(-13.5f, 1.5f, -12.25f), [&] {
     return watch() ||
            d.menu().gameLogic.enteredBBox(static_cast<PushingSceneObject*>(d.objectById(4)));
   });
   if (::testing::Test::HasFatalFailure()) return;
-  suckAndLeave(d, 4, 42.0f, D3Vector(-13.5f, 1.5f, -7.8f));
+  suckAndLeave(d, 4, 42.0f, D3Vector(-13.5f, 1.5f, -10.35f));
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_LT(d.player()->blood, 50.0f) << "one Zirpel Time was enough";
   ASSERT_TRUE(d.walkTo(D3Vector(0, 0, -2), 0.5f, 20, watch)) << "round the tub " << where(d);
-  biteFromBehind(d, 5, D3Vector(13.5f, 0, -8), D3Vector(13.5f, 1.2f, -9.45f), watch);
+  biteFromBehind(d, 5, D3Vector(13.5f, 0, -10.55f), D3Vector(13.5f, 1.2f, -12.0f), watch);
   EXPECT_FALSE(heard) << "someone turned to the insect";
 }
 
@@ -286,7 +287,7 @@ void playAttic(GameDriver& d) {
         << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
   }
   EXPECT_FALSE(alarmed) << "he noticed the insect before the bite";
-  biteFromBehind(d, 4, D3Vector(-11.5f, 0, -7.5f), D3Vector(-11.5f, 1.5f, -9.2f),
+  biteFromBehind(d, 4, D3Vector(-11.5f, 0, -8.55f), D3Vector(-11.5f, 1.5f, -10.25f),
                  [&] { return missionOver(d); });
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_TRUE(d.controls().bulletTime) << "won on his back, inside one Zirpel Time";
@@ -548,7 +549,7 @@ const std::vector<LossCase>& losses() {
        [](GameDriver& d) {
          // Behind him on foot, then up into the air without Zirpel Time: he hears the
          // buzz and turns round, and the insect flying on into him dies.
-         if (!d.walkTo(D3Vector(-13.5f, 0, -8), 0.3f, 20)) return false;
+         if (!d.walkTo(D3Vector(-13.5f, 0, -10.55f), 0.3f, 20)) return false;
          d.tap(' ');
          auto* man = d.objectById(4);
          if (!d.runUntil([&] { return man->reactionFlagB || missionOver(d); }, 100)) return false;
@@ -558,7 +559,7 @@ const std::vector<LossCase>& losses() {
       {"StayingOnHisBackPastZirpelTime", "Bathroom", "Data/Mission/mission8.txt",
        "Data/Mission/mission9.txt", Cause::ZirpelTimeEnded, true, 4,
        [](GameDriver& d) {
-         biteFromBehind(d, 4, D3Vector(-13.5f, 0, -8), D3Vector(-13.5f, 1.5f, -9.7f),
+         biteFromBehind(d, 4, D3Vector(-13.5f, 0, -10.55f), D3Vector(-13.5f, 1.5f, -12.25f),
                         [&] { return missionOver(d); });
          return !::testing::Test::HasFatalFailure() && missionOver(d);
        }},
