@@ -513,6 +513,62 @@ INSTANTIATE_TEST_SUITE_P(TiledHall, TiledHallApproach, ::testing::ValuesIn(appro
                            return info.param.name;
                          });
 
+// The briefing's bite, key for key and second for second as a player types it, from a
+// few steps behind each person in the Bathroom: Space, b, the left button half a second,
+// w one second. Four seconds later the insect must still be in the bite zone, sucking,
+// and then back out (s half a second) and land alive with the blood it took.
+constexpr int kLeftButton = 0;  // the left mouse button, as GLUT numbers it: climb
+
+struct RecipeCase {
+  const char* name;
+  int humanId;
+  D3Vector start;  // where the insect stands on the floor, behind the person
+  D3Vector back;   // the person's back at the height of the climb
+};
+void PrintTo(const RecipeCase& c, std::ostream* os) { *os << c.name; }
+
+class BriefingRecipe : public ::testing::TestWithParam<RecipeCase> {
+ protected:
+  ScratchDir scratch;
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(BriefingRecipe, TheBathroomBiteAsTheBriefingTellsItSucksAndGetsAway) {
+  const RecipeCase& c = GetParam();
+  unlockUpTo("Data/Mission/mission8.txt");
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission("Bathroom", &why)) << why;
+  auto* human = static_cast<PushingSceneObject*>(d.objectById(c.humanId));
+  ASSERT_NE(human, nullptr);
+  ASSERT_TRUE(d.walkTo(c.start, 0.3f, 20)) << where(d);
+  d.lookAt(D3Vector(c.back.x, d.camera().position.y, c.back.z));
+  d.tap(' ');
+  d.tap('b');
+  d.mouseDown(kLeftButton);
+  d.run(0.5);
+  d.mouseUp(kLeftButton);
+  d.hold('w', 1.0);
+  d.run(4.0);
+  EXPECT_TRUE(human->bitten) << where(d);
+  EXPECT_TRUE(d.menu().gameLogic.enteredBBox(human)) << "not in the bite zone " << where(d);
+  EXPECT_GT(d.player()->blood, 38.0f) << where(d);
+  d.hold('s', 0.5);
+  d.tap(' ');
+  ASSERT_EQ(d.ctrlMode(), Controls::kWalk);
+  d.run(2.0);
+  EXPECT_EQ(d.menu().missionStatus, -1) << where(d);
+  EXPECT_GT(d.player()->blood, 38.0f) << where(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bathroom, BriefingRecipe,
+    ::testing::Values(RecipeCase{"Him", 4, D3Vector(-13.5f, 0, -9.5f),
+                                 D3Vector(-13.5f, 4, -13.05f)},
+                      RecipeCase{"Her", 5, D3Vector(13.5f, 0, -9.5f), D3Vector(13.5f, 4, -13.05f)}),
+    [](const ::testing::TestParamInfo<RecipeCase>& info) { return info.param.name; });
+
 // Ways of losing a mission: touching a human while it still moves (walking or
 // flying into the man in the Tiled Hall, taking off behind the man in the
 // Bathroom without Zirpel Time, so he hears, turns and walks into the insect), or
