@@ -232,52 +232,66 @@ void suckAndLeave(GameDriver& d, int humanId, float blood, D3Vector out) {
   ASSERT_TRUE(d.runUntil([&] { return d.menu().bulletTimeUsed <= 0.0; }, 1000)) << where(d);
 }
 
-// Bathroom: the egg on the way, then him from behind for about 12 blood, land,
-// wait for the bar, then her from behind until the blood passes 50.
+// Bathroom: he and she look out of the two north windows, 27 units apart, a step
+// from the wall. The egg
+// on the way, then him from behind for about 12 blood, land, wait for the bar, walk
+// round the tub to behind her and suck her until the blood passes 50.
 void playBathroom(GameDriver& d) {
   int before = d.player()->itemsFound;
   ASSERT_TRUE(
-      d.walkTo(D3Vector(5, 0, -1), 0.0f, 20, [&] { return d.player()->itemsFound > before; }))
+      d.walkTo(D3Vector(-5, 0, 1), 0.0f, 20, [&] { return d.player()->itemsFound > before; }))
       << "egg " << where(d);
   bool heard = false;
   auto watch = [&] {
     for (int id : {4, 5}) heard = heard || d.objectById(id)->reactionFlagA;
     return missionOver(d);
   };
-  biteFromBehind(d, 4, D3Vector(2, 0, -10.5f), D3Vector(2, 1.5f, -12.2f), [&] {
+  biteFromBehind(d, 4, D3Vector(-13.5f, 0, -10.55f), D3Vector(-13.5f, 1.5f, -12.25f), [&] {
     return watch() ||
            d.menu().gameLogic.enteredBBox(static_cast<PushingSceneObject*>(d.objectById(4)));
   });
   if (::testing::Test::HasFatalFailure()) return;
-  suckAndLeave(d, 4, 42.0f, D3Vector(2, 1.5f, -10.3f));
+  suckAndLeave(d, 4, 42.0f, D3Vector(-13.5f, 1.5f, -10.35f));
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_LT(d.player()->blood, 50.0f) << "one Zirpel Time was enough";
-  biteFromBehind(d, 5, D3Vector(-4.5f, 0, -7.6f), D3Vector(-4.5f, 1.2f, -8.95f), watch);
+  ASSERT_TRUE(d.walkTo(D3Vector(0, 0, -2), 0.5f, 20, watch)) << "round the tub " << where(d);
+  biteFromBehind(d, 5, D3Vector(13.5f, 0, -10.55f), D3Vector(13.5f, 1.2f, -12.0f), watch);
   EXPECT_FALSE(heard) << "someone turned to the insect";
 }
 
-// Attic at Night: on foot to both eggs (east, then west by the plug's box), up
-// behind the man at the north window, bitten past 36 blood in Zirpel Time and, in
-// the same Zirpel Time, on to the bowl on the table beside him.
+// Attic at Night: up from the start to the bowl on the table beside it and back down
+// (all of it out of his earshot), on foot to both eggs (east, then west by the plug's
+// box), then up behind the man at the far window and bitten past 36 blood, which wins
+// on his back inside one Zirpel Time. Checked on every frame: he never hears or turns
+// before the bite.
 void playAttic(GameDriver& d) {
-  for (D3Vector egg : {D3Vector(8, 0, 4), D3Vector(-8.5f, 0, 6)}) {
+  auto* man = static_cast<PushingSceneObject*>(d.objectById(4));
+  bool alarmed = false;
+  auto watch = [&] {
+    alarmed = alarmed || ((man->reactionFlagA || man->reactionFlagB) && !d.controls().bulletTime);
+    return false;
+  };
+  d.tap(' ');
+  // Straight up first, to pass over the table's edge.
+  ASSERT_TRUE(d.flyTo(D3Vector(4.5f, 6, 9.5f), 0.5f, 5, watch)) << "over the table " << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(10, 5, 7), 0.0f, 5,
+                      [&] { return watch() || d.missionLogic()->objectives.locationReached[0]; }))
+      << "table bowl " << where(d);
+  ASSERT_TRUE(d.flyTo(D3Vector(4.5f, 1, 10.5f), 0.5f, 5, watch)) << where(d);
+  d.tap(' ');
+  ASSERT_EQ(d.ctrlMode(), Controls::kWalk);
+  ASSERT_TRUE(d.walkTo(D3Vector(4, 0, 3), 0.5f, 15, watch)) << "past the table " << where(d);
+  for (D3Vector egg : {D3Vector(9, 0, 0), D3Vector(-8.5f, 0, 6)}) {
     int before = d.player()->itemsFound;
-    ASSERT_TRUE(d.walkTo(egg, 0.0f, 20, [&] { return d.player()->itemsFound > before; }))
+    ASSERT_TRUE(d.walkTo(egg, 0.0f, 20, [&] { return watch() || d.player()->itemsFound > before; }))
         << "egg at (" << egg.x << ", " << egg.z << ") not taken on foot " << where(d);
   }
-  auto* man = static_cast<PushingSceneObject*>(d.objectById(4));
-  biteFromBehind(d, 4, D3Vector(-8, 0, -6.5f), D3Vector(-8, 1.5f, -8.2f),
-                 [&] { return d.player()->blood > 36.5f || missionOver(d); });
+  EXPECT_FALSE(alarmed) << "he noticed the insect before the bite";
+  biteFromBehind(d, 4, D3Vector(-11.5f, 0, -8.55f), D3Vector(-11.5f, 1.5f, -10.25f),
+                 [&] { return missionOver(d); });
   if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(d.controls().bulletTime);
+  EXPECT_TRUE(d.controls().bulletTime) << "won on his back, inside one Zirpel Time";
   EXPECT_TRUE(man->stopped || man->stopPending);
-  // Back out of his box, up over the table's edge (rubbing against furniture in
-  // Zirpel Time costs blood), then down into the bowl.
-  for (D3Vector w : {D3Vector(-8, 2, -7), D3Vector(-5.5f, 6.5f, -7.5f)})
-    ASSERT_TRUE(d.flyTo(w, 0.5f, 3)) << "waypoint " << where(d);
-  ASSERT_TRUE(d.flyTo(D3Vector(-1, 5, -9), 0.0f, 5, [&] { return missionOver(d); }))
-      << "table bowl " << where(d);
-  EXPECT_TRUE(d.controls().bulletTime) << "the bowl is reached inside one Zirpel Time";
 }
 
 struct MissionCase {
@@ -426,8 +440,8 @@ TEST(CampaignChain, TheWholeCampaignIsPlayedThroughFromTheFirstMission) {
   for (const MissionCase& c : campaign()) EXPECT_TRUE(unlockedOnDisk(c.file)) << c.file;
 }
 
-// Careful ways up to the man's back in the Tiled Hall. Both people face the north
-// wall; the insect starts out of their hearing, so taking off there turns nobody.
+// Careful ways up to the man's back in the Tiled Hall. He faces the north window,
+// alone; the insect starts out of his hearing, so taking off there does not turn him.
 struct ApproachCase {
   const char* name;
   std::function<void(GameDriver&, const std::function<bool()>&)> approach;
@@ -446,13 +460,11 @@ const std::vector<ApproachCase>& approaches() {
          d.tap(' ');
          ASSERT_EQ(d.ctrlMode(), Controls::kFly);
          d.run(2.0);
-         for (int id : {4, 5}) {
-           EXPECT_FALSE(d.objectById(id)->reactionFlagB) << "object " << id << " heard the start";
-           EXPECT_FALSE(d.objectById(id)->isRotating()) << "object " << id;
-         }
+         EXPECT_FALSE(d.objectById(4)->reactionFlagB) << "he heard the start";
+         EXPECT_FALSE(d.objectById(4)->isRotating());
          d.tap('b');
          ASSERT_TRUE(d.controls().bulletTime);
-         // Straight over the floor to his back, then in; they hear the buzz and turn,
+         // Straight over the floor to his back, then in; he hears the buzz and turns,
          // but slowly enough in Zirpel Time.
          ASSERT_TRUE(d.flyTo(D3Vector(-4, 1.5f, -6.8f), 0.5f, 7, done)) << where(d);
          ASSERT_TRUE(d.flyTo(D3Vector(-4, 1.5f, -8.2f), 0.0f, 3, done)) << where(d);
@@ -467,23 +479,23 @@ class TiledHallApproach : public ::testing::TestWithParam<ApproachCase> {
   void SetUp() override { copyGameData(); }
 };
 
-TEST_P(TiledHallApproach, NeitherPersonSeesTheInsectBeforeTheBite) {
+TEST_P(TiledHallApproach, HeDoesNotSeeTheInsectBeforeTheBite) {
   unlockUpTo("Data/Mission/mission3.txt");
   GameDriver d;
   d.start();
   std::string why;
   ASSERT_TRUE(d.startMission("Tiled Hall", &why)) << why;
   SceneObject* man = d.objectById(4);
-  SceneObject* woman = d.objectById(5);
   ASSERT_NE(man, nullptr);
-  ASSERT_NE(woman, nullptr);
-  ASSERT_EQ(woman->model->name, "Data/Models/Human/woman.md2");
-  bool manSaw = false, womanSaw = false;
+  // He is the only person in the hall: no one else can see the way up to him.
+  int people = 0;
+  for (int id = 1; d.objectById(id); id++) people += d.objectById(id)->creatureKind == 0;
+  EXPECT_EQ(people, 1);
+  bool manSaw = false;
   // Checked every frame: a person that sees the insect turns to it (reactionFlagA)
   // or walks at it.
   auto done = [&] {
     manSaw = manSaw || man->reactionFlagA || man->isTranslating();
-    womanSaw = womanSaw || woman->reactionFlagA || woman->isTranslating();
     return missionOver(d);
   };
   GetParam().approach(d, done);
@@ -492,7 +504,6 @@ TEST_P(TiledHallApproach, NeitherPersonSeesTheInsectBeforeTheBite) {
   EXPECT_EQ(d.menu().missionStatus, 1) << where(d);
   EXPECT_TRUE(man->bitten);
   EXPECT_FALSE(manSaw);
-  EXPECT_FALSE(womanSaw);
   EXPECT_GT(d.player()->blood, 0.0f);
   EXPECT_LT(d.menu().bulletTimeUsed, d.menu().bulletTimeBudget);
 }
@@ -501,6 +512,62 @@ INSTANTIATE_TEST_SUITE_P(TiledHall, TiledHallApproach, ::testing::ValuesIn(appro
                          [](const ::testing::TestParamInfo<ApproachCase>& info) {
                            return info.param.name;
                          });
+
+// The briefing's bite, key for key and second for second as a player types it, from a
+// few steps behind each person in the Bathroom: Space, b, the left button half a second,
+// w one second. Four seconds later the insect must still be in the bite zone, sucking,
+// and then back out (s half a second) and land alive with the blood it took.
+constexpr int kLeftButton = 0;  // the left mouse button, as GLUT numbers it: climb
+
+struct RecipeCase {
+  const char* name;
+  int humanId;
+  D3Vector start;  // where the insect stands on the floor, behind the person
+  D3Vector back;   // the person's back at the height of the climb
+};
+void PrintTo(const RecipeCase& c, std::ostream* os) { *os << c.name; }
+
+class BriefingRecipe : public ::testing::TestWithParam<RecipeCase> {
+ protected:
+  ScratchDir scratch;
+  void SetUp() override { copyGameData(); }
+};
+
+TEST_P(BriefingRecipe, TheBathroomBiteAsTheBriefingTellsItSucksAndGetsAway) {
+  const RecipeCase& c = GetParam();
+  unlockUpTo("Data/Mission/mission8.txt");
+  GameDriver d;
+  d.start();
+  std::string why;
+  ASSERT_TRUE(d.startMission("Bathroom", &why)) << why;
+  auto* human = static_cast<PushingSceneObject*>(d.objectById(c.humanId));
+  ASSERT_NE(human, nullptr);
+  ASSERT_TRUE(d.walkTo(c.start, 0.3f, 20)) << where(d);
+  d.lookAt(D3Vector(c.back.x, d.camera().position.y, c.back.z));
+  d.tap(' ');
+  d.tap('b');
+  d.mouseDown(kLeftButton);
+  d.run(0.5);
+  d.mouseUp(kLeftButton);
+  d.hold('w', 1.0);
+  d.run(4.0);
+  EXPECT_TRUE(human->bitten) << where(d);
+  EXPECT_TRUE(d.menu().gameLogic.enteredBBox(human)) << "not in the bite zone " << where(d);
+  EXPECT_GT(d.player()->blood, 38.0f) << where(d);
+  d.hold('s', 0.5);
+  d.tap(' ');
+  ASSERT_EQ(d.ctrlMode(), Controls::kWalk);
+  d.run(2.0);
+  EXPECT_EQ(d.menu().missionStatus, -1) << where(d);
+  EXPECT_GT(d.player()->blood, 38.0f) << where(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bathroom, BriefingRecipe,
+    ::testing::Values(RecipeCase{"Him", 4, D3Vector(-13.5f, 0, -9.5f),
+                                 D3Vector(-13.5f, 4, -13.05f)},
+                      RecipeCase{"Her", 5, D3Vector(13.5f, 0, -9.5f), D3Vector(13.5f, 4, -13.05f)}),
+    [](const ::testing::TestParamInfo<RecipeCase>& info) { return info.param.name; });
 
 // Ways of losing a mission: touching a human while it still moves (walking or
 // flying into the man in the Tiled Hall, taking off behind the man in the
@@ -538,7 +605,7 @@ const std::vector<LossCase>& losses() {
        [](GameDriver& d) {
          // Behind him on foot, then up into the air without Zirpel Time: he hears the
          // buzz and turns round, and the insect flying on into him dies.
-         if (!d.walkTo(D3Vector(2, 0, -10.5f), 0.3f, 20)) return false;
+         if (!d.walkTo(D3Vector(-13.5f, 0, -10.55f), 0.3f, 20)) return false;
          d.tap(' ');
          auto* man = d.objectById(4);
          if (!d.runUntil([&] { return man->reactionFlagB || missionOver(d); }, 100)) return false;
@@ -548,7 +615,7 @@ const std::vector<LossCase>& losses() {
       {"StayingOnHisBackPastZirpelTime", "Bathroom", "Data/Mission/mission8.txt",
        "Data/Mission/mission9.txt", Cause::ZirpelTimeEnded, true, 4,
        [](GameDriver& d) {
-         biteFromBehind(d, 4, D3Vector(2, 0, -10.5f), D3Vector(2, 1.5f, -12.2f),
+         biteFromBehind(d, 4, D3Vector(-13.5f, 0, -10.55f), D3Vector(-13.5f, 1.5f, -12.25f),
                         [&] { return missionOver(d); });
          return !::testing::Test::HasFatalFailure() && missionOver(d);
        }},

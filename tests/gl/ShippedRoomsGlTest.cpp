@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,10 +150,25 @@ struct Level {
   }
 };
 
-// The light sets a map is played under: 0 and 1 always (the room light and the red
-// spot), and whatever its missions name besides.
+// Whether the map gives its room block a colour of its own (L_AMB=): a room lit for one
+// mission's mood (the attic at night), not meant to be seen under the other light sets.
+bool roomColouredByMap(const std::string& map) {
+  std::ifstream in(fs::path(ZT_GAME_DIR) / map);
+  std::string line;
+  bool inRoom = false;
+  while (std::getline(in, line)) {
+    if (line == "START" || line == "END") inRoom = false;
+    if (line.rfind("MODEL=Data/Models/Room/room_", 0) == 0) inRoom = true;
+    if (inRoom && line.rfind("L_AMB=", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The light sets a map is played under: 0 and 1 (the room light and the red spot),
+// unless the map colours its room for its own missions, and whatever its missions name.
 std::set<int> lightSetsFor(const std::string& map) {
-  std::set<int> sets = {0, 1};
+  std::set<int> sets;
+  if (!roomColouredByMap(map)) sets = {0, 1};
   ScratchDir dir;
   fs::copy(fs::path(ZT_GAME_DIR) / "Data", "Data", fs::copy_options::recursive);
   Mission m;

@@ -341,15 +341,16 @@ TEST_P(TargetReach, TouchingTheTargetFromThisSideCounts) {
 }
 
 // Sides a wall or furniture closes (a bowl on a shelf against the wall, an egg under
-// the bed): there is no approach to try, and each is checked to stay closed.
+// the bed, a person at a window close to a side wall): there is no approach to try, and
+// each is checked to stay closed.
 std::set<std::string> walledOffSides() {
-  return {
-      "Bedroom_15_above_flying",    "Bedroom_16_east_flying",     "Bedroom_17_above_flying",
-      "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",   "Bedroom_18_north_flying",
-      "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",     "Bedroom_18_west_on_foot",
-      "GardenRoom_17_above_flying", "GardenRoom_17_west_flying",  "LivingRoom_13_north_flying",
-      "LivingRoom_13_south_flying", "LivingRoom_14_north_flying", "Kitchen_18_north_flying",
-      "ChildsRoom_6_east_flying",   "Bathroom_5_left_flying",     "AtticatNight_4_right_flying"};
+  return {"Bedroom_15_above_flying",    "Bedroom_16_east_flying",     "Bedroom_17_above_flying",
+          "Bedroom_17_south_flying",    "Bedroom_17_south_on_foot",   "Bedroom_18_north_flying",
+          "Bedroom_18_north_on_foot",   "Bedroom_18_west_flying",     "Bedroom_18_west_on_foot",
+          "GardenRoom_17_above_flying", "GardenRoom_17_west_flying",  "LivingRoom_13_north_flying",
+          "LivingRoom_13_south_flying", "LivingRoom_14_north_flying", "Kitchen_18_north_flying",
+          "ChildsRoom_6_east_flying",   "Bathroom_4_left_flying",     "Bathroom_5_right_flying",
+          "AtticatNight_4_left_flying"};
 }
 
 std::vector<TargetCase> cases() {

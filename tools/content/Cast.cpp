@@ -25,7 +25,7 @@ std::vector<std::pair<std::string, Md2Model>> Cast::all() {
       {"Models/Room/floor_kitchen.md2", floor(31.2f, 23.2f)},
       {"Models/Room/floor_nursery.md2", floor(23.2f, 27.2f)},
       {"Models/Room/floor_conservatory.md2", floor(27.2f, 25.2f)},
-      {"Models/Room/floor_bath.md2", floor(23.2f, 35.2f)},
+      {"Models/Room/floor_bath.md2", floor(35.2f, 29.2f)},
       {"Models/Room/floor_attic.md2", floor(29.2f, 25.2f)},
       {"Models/Furniture/table.md2", table()},
       {"Models/Furniture/chair.md2", chair()},

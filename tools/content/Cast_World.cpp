@@ -173,12 +173,13 @@ Md2Model Cast::roomConservatory() {
 }
 
 Md2Model Cast::roomBath() {
-  // 22 x 34, tiled: the door in the south wall, one window north; long, so that the door
-  // lies out of earshot of the far end.
+  // 34 x 28, tiled: the door in the middle of the south wall, a window at each end of the
+  // north wall. Wide, so that two people at the two windows stand out of each other's
+  // earshot (a buzz carries 25 units) and a bite on one leaves the other unaware.
   Mesh m;
-  const float X = 11, Z = 17, T = kWallT;
+  const float X = 17, Z = 14, T = kWallT;
   wall(m, true, Z, 1, -X - T, X + T, {{2, 7, 0, 10.5f}});
-  wall(m, true, -Z, -1, -X - T, X + T, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-16.5f, -10.5f, 4.5f, 9.5f}, {10.5f, 16.5f, 4.5f, 9.5f}});
   wall(m, false, -X, -1, -Z, Z, {});
   wall(m, false, X, 1, -Z, Z, {});
   ceiling(m, -X - T, -Z - T, X + T, Z + T, kWhiteTile);
@@ -186,12 +187,13 @@ Md2Model Cast::roomBath() {
 }
 
 Md2Model Cast::roomAttic() {
-  // 28 x 24 with bare plank walls: the door in the south wall, windows north and west,
-  // and rafters across just under the ceiling (high enough to fly below them).
+  // 28 x 24 with bare plank walls: the door in the south wall, a window at the west end
+  // of the north wall (where he stands, far from the door) and one in the west wall, and
+  // rafters across just under the ceiling (high enough to fly below them).
   Mesh m;
   const float X = 14, Z = 12, T = kWallT;
   wall(m, true, Z, 1, -X - T, X + T, {{-2.5f, 2.5f, 0, 10.5f}});
-  wall(m, true, -Z, -1, -X - T, X + T, {{-3, 3, 4.5f, 9.5f}});
+  wall(m, true, -Z, -1, -X - T, X + T, {{-13.5f, -7.5f, 4.5f, 9.5f}});
   wall(m, false, -X, -1, -Z, Z, {{-3, 3, 4.5f, 9.5f}});
   wall(m, false, X, 1, -Z, Z, {});
   for (float x = -10.5f; x < X; x += 7)
