@@ -197,4 +197,6 @@ class Controls {
   void togglePause();
   // Releases every flag bound to this letter in either case.
   void releaseKey(unsigned char key);
+  // Index of a force-box key (u U i I o O j J k K l L) in boxKeys, or -1.
+  static int boxKeyIndex(unsigned char key);
 };
