@@ -195,8 +195,12 @@ class GameMenu {
   void showBriefing();
   // Pause over the level: CONTINUE or MAIN MENU.
   void showPause();
-  // Success: unlocks the next mission once; START NEXT LEVEL or MAIN MENU.
+  // Success: unlocks the next mission once, as it opens; START NEXT LEVEL or MAIN MENU.
   void showSuccess();
+  // Selects the mission after the finished one (nextLevelFound says whether there is
+  // one), unlocking it and storing the unlock in its file if it was locked. The
+  // success screen calls it once when it opens, never per frame.
+  void unlockNextMission();
   // Game over: RESTART or MAIN MENU.
   void showGameOver();
   // Help lines for playing or for the editor.

@@ -388,35 +388,37 @@ void GameMenu::showPause() {
   endScreen();
 }
 
-void GameMenu::showSuccess() {
-  if (!screenInitialised) {
-    nextLevelFound = false;
-    if (missionIndex >= 0 && missionIndex < static_cast<int>(mission->missions.size())) {
-      mis c = mission->missions[missionIndex];
-      if (c.hasNextLevel) {
-        for (size_t i = 0; i < mission->missions.size(); ++i) {
-          mis& r = mission->missions[i];
-          if (r.file != c.nextLevel) continue;
-          if (!r.unlocked) {
-            r.unlocked = true;
-            // The unlock is played on in this run either way; only a stored one is
-            // announced as such, and a failed one is said on the screen.
-            if (!TextFile::isDataPath(c.nextLevel)) {
-              log.text << "GameMenu: refusing to write a mission outside Data/: " << c.nextLevel;
-              log.ErrLog();
-              if (messageMenu) messageMenu->addMessage("Progress NOT saved: " + c.nextLevel);
-            } else if (!mission->save_mis(c.nextLevel, &r)) {
-              if (messageMenu) messageMenu->addMessage("Progress NOT saved: " + c.nextLevel);
-            } else {
-              std::cout << "unlocked map" << std::endl;
-            }
-          }
-          missionIndex = static_cast<int>(i);
-          nextLevelFound = true;
-          break;
-        }
+void GameMenu::unlockNextMission() {
+  nextLevelFound = false;
+  if (missionIndex < 0 || missionIndex >= static_cast<int>(mission->missions.size())) return;
+  mis c = mission->missions[missionIndex];
+  if (!c.hasNextLevel) return;
+  for (size_t i = 0; i < mission->missions.size(); ++i) {
+    mis& r = mission->missions[i];
+    if (r.file != c.nextLevel) continue;
+    if (!r.unlocked) {
+      r.unlocked = true;
+      // The unlock is played on in this run either way; only a stored one is
+      // announced as such, and a failed one is said on the screen.
+      if (!TextFile::isDataPath(c.nextLevel)) {
+        log.text << "GameMenu: refusing to write a mission outside Data/: " << c.nextLevel;
+        log.ErrLog();
+        if (messageMenu) messageMenu->addMessage("Progress NOT saved: " + c.nextLevel);
+      } else if (!mission->save_mis(c.nextLevel, &r)) {
+        if (messageMenu) messageMenu->addMessage("Progress NOT saved: " + c.nextLevel);
+      } else {
+        std::cout << "unlocked map" << std::endl;
       }
     }
+    missionIndex = static_cast<int>(i);
+    nextLevelFound = true;
+    return;
+  }
+}
+
+void GameMenu::showSuccess() {
+  if (!screenInitialised) {
+    unlockNextMission();
     selectedItem = maxItem = nextLevelFound ? 1 : 0;
     listMode = gameOverShown = successShown = true;
     enterPressed = false;

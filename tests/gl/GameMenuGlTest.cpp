@@ -649,6 +649,25 @@ TEST_F(SuccessGl, UnlocksAndWritesTheNextMissionOnce) {
   EXPECT_EQ(gm.missionIndex, 1);
 }
 
+// The unlock belongs to the screen's opening, not to its frames: with the unlock
+// undone behind its back, the frames that follow neither unlock nor write again.
+TEST_F(SuccessGl, TheUnlockRunsWhenTheScreenOpensNotEveryFrame) {
+  ASSERT_NE(succeed(0).find("unlocked map"), std::string::npos);
+  ASSERT_TRUE(gm.screenInitialised);
+  gm.mission->missions[1].unlocked = false;
+  gm.missionIndex = 0;
+  writeFile("Data/Mission/m2.txt", "sentinel");
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 5; ++i) gm.showSuccess();
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("unlocked map"), std::string::npos);
+  EXPECT_FALSE(gm.mission->missions[1].unlocked);
+  EXPECT_EQ(readFile("Data/Mission/m2.txt"), "sentinel");
+  EXPECT_EQ(gm.missionIndex, 0);
+  // Opened once more, the screen unlocks again.
+  EXPECT_NE(succeed(0).find("unlocked map"), std::string::npos);
+  EXPECT_TRUE(gm.mission->missions[1].unlocked);
+}
+
 // A failed unlock (a full disk) is not announced as one: the screen says the progress
 // was not saved, and the mission file stays as it was.
 TEST_F(SuccessGl, AFailedUnlockIsSaidAndNotAnnounced) {
