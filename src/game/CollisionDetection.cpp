@@ -3,6 +3,8 @@
 // objects against the world and each other, and the line-of-sight marks). Every
 // step asks the broad phase first and then tests the models it names in the same
 // order as the full lists, so the outcome is that of testing every model.
+// Sections: building the collision models; the player sphere; frame models and the broad phase; the
+// player against the world; moving objects; line of sight and the ground below.
 #include "CollisionDetection.h"
 
 #include <algorithm>
@@ -76,6 +78,8 @@ void sphereBox(const float* c, float r, float* lo, float* hi) {
 }
 
 }  // namespace
+
+// ---- building the collision models ----
 
 CollisionDetection::CollisionDetection() { debug.name = classname; }
 
@@ -228,6 +232,8 @@ void CollisionDetection::genPlayerCollisionBox(SceneObject* p, Camera* cam) {
   player->lastPosition = player->position;
 }
 
+// ---- the player sphere ----
+
 float* CollisionDetection::getPlayerSphere(float* out) {
   toFloats(player->position, out);
   return out;
@@ -237,6 +243,8 @@ void CollisionDetection::placePlayer(D3Vector p, bool alsoLast) {
   camera->setPosition(p);
   player->setPosition(camera->getPosition(), alsoLast);
 }
+
+// ---- frame models and the broad phase ----
 
 CollisionModel3D* CollisionDetection::frozenModel(size_t i) {
   return modelOfFrame(i, dynamicObjects[i]->frozenFrame);
@@ -304,6 +312,8 @@ CollisionModel3D* CollisionDetection::shownModel(size_t i) {
   m->setTransform(matrix);
   return m;
 }
+
+// ---- the player against the world ----
 
 bool CollisionDetection::touchPlayer(CollisionModel3D* model, SceneObject* other) {
   float centre[3];
@@ -440,6 +450,8 @@ void CollisionDetection::playerResponse(CollisionModel3D* model, float reach) {
   if (finiteVector(stop)) placePlayer(stop, true);
 }
 
+// ---- moving objects ----
+
 void CollisionDetection::collideObjectsWithWorld() {
   for (size_t j = 0; j < dynamicObjects.size(); ++j) {
     float matrix[16];
@@ -508,6 +520,8 @@ void CollisionDetection::collideObjects() {
 void CollisionDetection::refreshSafePositions() {
   for (SceneObject* o : dynamicObjects) o->safePosition = o->position;
 }
+
+// ---- line of sight and the ground below ----
 
 void CollisionDetection::checkIntersection(D3Vector* origin, D3Vector* direction, float length) {
   toFloats(*origin, viewRayOrigin);

@@ -1,6 +1,8 @@
 // SceneObject: placement, path following, rotation, animation stepping with
 // set switching and stops, drawing in the three render modes, collision shapes
 // and the occlusion box. Stepping is kept apart from drawing so it runs headless.
+// Sections: construction and placement; rotation and paths; animation sets and stops; stepping and
+// drawing; collision shapes and the placement matrix; occlusion box.
 #include "SceneObject.h"
 
 #include <GL/gl.h>
@@ -68,6 +70,8 @@ double wrapAngle(double a) {
 int signOf(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 }  // namespace
 
+// ---- construction and placement ----
+
 SceneObject::SceneObject() {
   if (!lightnormals_loaded) {
     for (int i = 0; i < kMd2NormalCount; ++i)
@@ -101,6 +105,8 @@ D3Vector SceneObject::getPosition() { return position; }
 D3Vector SceneObject::getLastPosition() { return lastPosition; }
 int SceneObject::getSign(float v) { return signOf(v); }
 bool SceneObject::isPushingSceneObject() { return isPushing; }
+
+// ---- rotation and paths ----
 
 void SceneObject::rotate(D3Vector speed) {
   rotationSpeed = speed;
@@ -146,6 +152,8 @@ D3Vector SceneObject::getViewingVector() {
   v.normalize();
   return v;
 }
+
+// ---- animation sets and stops ----
 
 void SceneObject::setAnims(std::vector<Animation*> sets, int count) {
   anims.clear();
@@ -233,6 +241,8 @@ void SceneObject::checkAnimationStop() {
   if (model->renderMode == 1) model->performance.animate(frozenFrame, frozenFrame, 0.0);
   if (model->renderMode == 2) model->performance.animateVBO(frozenFrame, frozenFrame, 0.0);
 }
+
+// ---- stepping and drawing ----
 
 bool SceneObject::stepAnimation(double dt) {
   if (animCount == 0) return false;
@@ -485,6 +495,8 @@ void SceneObject::render_glcmd(double dt) {
   sound.setPosition(&position);
 }
 
+// ---- collision shapes and the placement matrix ----
+
 BoundingBox SceneObject::getBBox(int frame, float factor) {
   BoundingBox b;
   if (model && !model->bboxes.empty()) {
@@ -572,6 +584,8 @@ float* SceneObject::getModelviewMatrix() {
   }
   return modelview;
 }
+
+// ---- occlusion box ----
 
 void SceneObject::render_boundingBox_OC(bool callList, bool compile) {
   glPushMatrix();

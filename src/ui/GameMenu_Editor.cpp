@@ -1,6 +1,8 @@
 // GameMenu editor operations: selecting, adding and deleting objects, giving
 // them textures, loading textures and saving the level as a new map and mission.
 // The pop-up menu callbacks and the Tab key land here, between frames.
+// Sections: selecting, adding and deleting objects; textures; saving the level; delete all; undo,
+// redo and the recovery file; object lists and edit steps.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -34,6 +36,8 @@ bool exists(const std::string& path) {
 std::string newMapPath(int n) { return "Data/Level/newmap_" + std::to_string(n) + ".txt"; }
 std::string newMissionPath(int n) { return "Data/Mission/newmap_" + std::to_string(n) + ".txt"; }
 }  // namespace
+
+// ---- selecting, adding and deleting objects ----
 
 void GameMenu::toggleSO(int index) {
   std::vector<SceneObject*>& all = levelLoader->allObjects;
@@ -120,6 +124,8 @@ void GameMenu::delObj() {
   rebaseEdits();
 }
 
+// ---- textures ----
+
 void GameMenu::toggleTex(int index) {
   LevelLoader* l = levelLoader;
   if (l->players.empty() || selectedObject < 0 ||
@@ -137,6 +143,8 @@ void GameMenu::addTex(int index) {
   levelLoader->loadTex(&record);
   recreateMenu(true);
 }
+
+// ---- saving the level ----
 
 void GameMenu::saveNewMap() {
   std::vector<mis>& missions = mission->missions;
@@ -193,6 +201,8 @@ void GameMenu::saveMap() {
   recovery.saved(Platform::elapsedMs());
 }
 
+// ---- delete all ----
+
 void GameMenu::requestDeleteAll() {
   const int now = Platform::elapsedMs();
   if (deleteAllAskedMs < 0 || now - deleteAllAskedMs > kDeleteAllConfirmMs) {
@@ -234,6 +244,8 @@ void GameMenu::deleteAll() {
   objectSetChanged();
   rebaseEdits();
 }
+
+// ---- undo, redo and the recovery file ----
 
 void GameMenu::undoEdit() {
   commitEdits();
@@ -306,6 +318,8 @@ void GameMenu::findRecoveries() {
   for (size_t i = 0; i < mission->missions.size(); ++i)
     recoveryMarks[i] = MapRecovery::newerThanMap(mission->missions[i].map);
 }
+
+// ---- object lists and edit steps ----
 
 int GameMenu::indexOf(const SceneObject* object) {
   const std::vector<SceneObject*>& all = levelLoader->allObjects;

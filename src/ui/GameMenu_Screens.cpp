@@ -1,6 +1,8 @@
 // GameMenu screens: the start screen, the three mission lists, credits, and the
 // overlays the level frame puts over a running level (load, briefing, pause,
 // success, game over, help). Each screen sets itself up once after a state change.
+// Sections: drawing helpers; start screen; mission lists; credits; level overlays (load, briefing,
+// pause); success and game over; help.
 #include <GL/freeglut.h>
 
 #include <algorithm>
@@ -39,6 +41,8 @@ const float kPlateSide = 16.0f, kPlateAbove = 26.0f, kPlateBelow = 12.0f;
 // long, so a click meant for the insect does not choose an item by itself.
 const int kOutcomeInputDelayMs = 500;
 }  // namespace
+
+// ---- drawing helpers ----
 
 void GameMenu::beginScreen() {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -88,6 +92,8 @@ void GameMenu::drawPlate(float x0, float y0, float x1, float y1, float r, float 
   glRectf(x0, y0, x1, y1);
   Util_PopOrtho();
 }
+
+// ---- start screen ----
 
 void GameMenu::showStartScreen() {
   if (!screenInitialised) {
@@ -140,6 +146,8 @@ void GameMenu::showStartScreen() {
   endScreen();
   camera->render();
 }
+
+// ---- mission lists ----
 
 void GameMenu::showStartGame() {
   if (!screenInitialised) {
@@ -274,6 +282,8 @@ void GameMenu::drawList(int count, float referenceWidth, int screen) {
   camera->render();
 }
 
+// ---- credits ----
+
 void GameMenu::showCredits() {
   if (!screenInitialised) {
     state = 4;
@@ -300,6 +310,8 @@ void GameMenu::showCredits() {
   endScreen();
   camera->render();
 }
+
+// ---- level overlays (load, briefing, pause) ----
 
 void GameMenu::showLoadScreen() {
   if (!screenInitialised) {
@@ -387,6 +399,8 @@ void GameMenu::showPause() {
   textMenu->renderBitmapString(x, h / 2 + 80, "MAIN MENU", false);
   endScreen();
 }
+
+// ---- success and game over ----
 
 void GameMenu::unlockNextMission() {
   nextLevelFound = false;
@@ -501,6 +515,8 @@ void GameMenu::showGameOver() {
   textMenu->renderBitmapString(x, h / 2 + 120, "MAIN MENU", false);
   endScreen();
 }
+
+// ---- help ----
 
 void GameMenu::showHelp() {
   if (!helpMenu) return;

@@ -1,5 +1,7 @@
 // The still cast: rooms, floors, furniture, items, pushers and the menu backdrop. Sizes
 // follow the game's scale (one unit about 0.2 m, a human 8 units tall, floors at y = 0).
+// Sections: wall, slab and ceiling builders; rooms; floors and furniture; fittings and items; menu
+// backdrop.
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,8 @@ namespace {
 using L = SkinLayout;
 const float kPi = 3.14159265f;
 const float kWallH = 13, kWallT = 0.6f, kPaper = 64;  // wall height, thickness, px per unit
+
+// ---- wall, slab and ceiling builders ----
 
 // A box given by its min and max corners.
 M4 span(float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -93,6 +97,8 @@ void ceiling(Mesh& m, float x0, float z0, float x1, float z1, const Rect& paint 
 }
 
 }  // namespace
+
+// ---- rooms ----
 
 Md2Model Cast::still(const Mesh& m, int skinW, int skinH, const std::string& skin) {
   Md2Model r;
@@ -217,6 +223,8 @@ Md2Model Cast::hall() {
   slab(m, -W, 0, W, D, -0.3f, 0, true, kStripePaper, 0);
   return still(m, 256, 256, "Data/Textures/wallpaper.jpg");
 }
+
+// ---- floors and furniture ----
 
 Md2Model Cast::floor(float w, float d) {
   // A slab whose top is a grid of 4-unit cells, so lights (computed per vertex) shade it
@@ -355,6 +363,8 @@ Md2Model Cast::toys() {
   return still(m, 512, 512, "Data/Textures/furniture.jpg");
 }
 
+// ---- fittings and items ----
+
 Md2Model Cast::door() {
   // Hinged at the origin; the leaf reaches along +x; ROTONCEY= swings it open.
   Mesh m;
@@ -459,6 +469,8 @@ Md2Model Cast::lamp() {
   m.ellipsoid(ell({0, 0, 0}, {0.35f, 0.42f, 0.35f}), 8, 6, L::kBulb);
   return still(m, 128, 128, "Data/Textures/lamp.jpg");
 }
+
+// ---- menu backdrop ----
 
 Md2Model Cast::backdrop() {
   // Seen from +z (the camera) at scale 0.05: 24 x 18 units from just below the origin up.

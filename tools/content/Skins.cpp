@@ -1,5 +1,7 @@
 // Procedural textures. Everything is a function of pixel position and fixed seeds, so the
 // same bytes come out on every run; tiling textures use noise with a matching period.
+// Sections: painting helpers; creatures; furniture and items; walls, floors, sky and effects; title
+// lettering and the menu backdrop; writing every skin.
 #include "Skins.h"
 
 #include <cmath>
@@ -13,6 +15,8 @@ namespace {
 
 const float kPi = 3.14159265f;
 using Painter = std::function<Rgba(float u, float v, int x, int y)>;
+
+// ---- painting helpers ----
 
 // Paints the region r of img with p; u, v run over [0, 1) inside the region.
 void paint(Image& img, const Rect& r, const Painter& p) {
@@ -36,6 +40,8 @@ Rgba fabric(float u, float v, int x, int y, Rgba base, uint32_t seed) {
   float n = Noise::fractal(u, v, 8, 3, seed);
   return shade(base, weave * (0.85f + 0.3f * n));
 }
+
+// ---- creatures ----
 
 bool human(const std::string& path, Rgba shirt, Rgba trousers, Rgba hair, bool stripes,
            bool dots = false, Rgba shoes = Image::rgb(50, 35, 30)) {
@@ -112,6 +118,8 @@ bool bird(const std::string& path) {
   });
   return img.saveJpeg(path);
 }
+
+// ---- furniture and items ----
 
 bool furniture(const std::string& path) {
   Image img(512, 512);
@@ -250,6 +258,8 @@ bool lamp(const std::string& path) {
   return img.saveJpeg(path);
 }
 
+// ---- walls, floors, sky and effects ----
+
 bool wallpaper(const std::string& path, Rgba base, Rgba pattern, uint32_t seed, bool floral) {
   Image img(256, 256);
   paintAll(img, [&](float u, float v, int, int) {
@@ -347,6 +357,8 @@ bool softFocus(const std::string& path) {
   return img.savePng(path);
 }
 
+// ---- title lettering and the menu backdrop ----
+
 // The title's letters, 5 x 7 cells each, rows from the top.
 struct Glyph {
   char c;
@@ -419,6 +431,8 @@ bool backdrop(const std::string& path) {
 }
 
 }  // namespace
+
+// ---- writing every skin ----
 
 bool Skins::writeAll(const std::string& dataDir) {
   const std::string t = dataDir + "/Textures/";

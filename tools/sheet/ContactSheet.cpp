@@ -5,6 +5,8 @@
 // the top of the image. Usage: zt-contact-sheet GAME_FOLDER OUT.png [MODEL] (needs a
 // display); with MODEL (a path below Data/Models) each row shows four frames of one set;
 // with a map instead (Data/Level/....txt) it shows that level from four viewpoints.
+// Sections: reading models and definitions; textures; drawing tiles; a level preview; entry
+// point.
 #include <FreeImage.h>
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -27,6 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const int kTileW = 240, kTileH = 180, kCols = 4;
+
+// ---- reading models and definitions ----
 
 struct Model {
   int skinW = 1, skinH = 1, numVerts = 0;
@@ -98,6 +102,8 @@ void readDefinition(const std::string& ini, std::string& texture, bool& noCull) 
   }
 }
 
+// ---- textures ----
+
 GLuint loadTexture(const std::string& path) {
   FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(path.c_str(), 0);
   FIBITMAP* bm = fif == FIF_UNKNOWN ? nullptr : FreeImage_Load(fif, path.c_str(), 0);
@@ -128,6 +134,8 @@ GLuint loadTexture(const std::string& path) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return id;
 }
+
+// ---- drawing tiles ----
 
 // Issues the model's triangles at frame f in the current matrix, turned from model axes
 // into world axes as the game turns them.
@@ -236,6 +244,8 @@ std::vector<View> viewsFor(const Model& m, const std::string& path) {
   return out;
 }
 
+// ---- a level preview ----
+
 // A level preview: the map's objects placed as the game places them (position, ROTONCEY=,
 // scale), seen from above, from behind the player's start and from two corners.
 int renderLevel(const std::string& game, const std::string& map, const char* out) {
@@ -337,6 +347,8 @@ int renderLevel(const std::string& game, const std::string& map, const char* out
 }
 
 }  // namespace
+
+// ---- entry point ----
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
