@@ -1,6 +1,8 @@
 // Screen effects on the virtual display: the fade and scroll arithmetic, and the
 // pictures of motion blur (with and without the mask), the sickness blur, the sky
 // and ground, and the render target following a window resize.
+// Sections: fade and scroll arithmetic; motion blur and the sickness blur; window resize; sky,
+// ground and the floor reflection.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -97,6 +99,8 @@ class EffectsTest : public ::testing::Test {
   }
 };
 
+// ---- fade and scroll arithmetic ----
+
 TEST_F(EffectsTest, FadeStepsTowardItsLimitAndBack) {
   Effects fx;
   struct Step {
@@ -146,6 +150,8 @@ TEST_F(EffectsTest, SkyScrollsAndWrapsAndReflectorListsEmpty) {
   EXPECT_TRUE(fx.reflectors.empty());
   EXPECT_TRUE(fx.reflectorStrengths.empty());
 }
+
+// ---- motion blur and the sickness blur ----
 
 TEST_F(EffectsTest, FirstFrameAfterSwitchingOnShowsNoTrail) {
   Effects fx;
@@ -230,6 +236,8 @@ TEST_F(EffectsTest, SicknessBlurSoftensAHardEdge) {
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
+// ---- window resize ----
+
 TEST_F(EffectsTest, ResizeWithMotionBlurOnRecreatesTheTargetBeforeTheNextCapture) {
   Effects fx;
   fx.fx_setup_r2t();
@@ -252,6 +260,8 @@ TEST_F(EffectsTest, ResizeWithMotionBlurOnRecreatesTheTargetBeforeTheNextCapture
   expectPixel(200, 200, {0, 0, 255}, 2, "rest after resize");
   resizeWindow(640, 480);
 }
+
+// ---- sky, ground and the floor reflection ----
 
 TEST_F(EffectsTest, SkyAndGroundFollowTheEyeBehindEverything) {
   Effects fx;

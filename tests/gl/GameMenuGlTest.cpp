@@ -2,6 +2,9 @@
 // table with its clean-ups, unlocking on success, loading one object per frame
 // and the bullet-time budget on the scripted clock. Content is written into a
 // scratch folder; models that do not exist load as empty models.
+// Sections: reading the picture, and the fixture; start screen and mission lists; state table,
+// loading and clean-up; briefing and bullet time; level ends and the editor; help lines, overlay
+// text and the load bar; the success screen; HUD bars, messages and text alignment.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +46,8 @@ const char* kThreeObjects =
     "START\nMODEL=Data/Models/chair.md2\nTEXTURE=Data/Textures/chair.png\nPOSITION=4,0,4\nEND\n";
 
 using Rgb = FrameGrab::Rgb;
+
+// ---- reading the picture, and the fixture ----
 
 // Inked pixels (differing from the background) of a band of rows above a baseline.
 struct Ink {
@@ -105,6 +110,8 @@ class GameMenuGl : public ::testing::Test {
   }
 };
 
+// ---- start screen and mission lists ----
+
 TEST_F(GameMenuGl, StartScreenPlacesFiveItemsAndHighlightsTheSelection) {
   frame();  // set-up: white clear colour
   gm.selectedItem = 3;
@@ -162,6 +169,8 @@ TEST_F(GameMenuGl, SavedGamesListTheNewestUnlockedMissionFirst) {
   EXPECT_EQ(gm.state, 6);
   EXPECT_EQ(gm.missionIndex, 2);  // LEVEL 3, the last unlocked one
 }
+
+// ---- state table, loading and clean-up ----
 
 struct Transition {
   const char* name;
@@ -244,6 +253,8 @@ TEST_F(GameMenuGl, CleanUpReleasesALevelOnceEvenWhenRunTwice) {
   EXPECT_EQ(gm.state, 0);
 }
 
+// ---- briefing and bullet time ----
+
 TEST_F(GameMenuGl, BriefingWaitsForEnterThenPlayStartsWithTheHint) {
   enterLevel();
   EXPECT_TRUE(gm.briefingPending);
@@ -307,6 +318,8 @@ TEST_F(GameMenuGl, BulletTimeBudgetWarnsOnceEndsAtEightSecondsAndRecovers) {
   step(1000);
   EXPECT_DOUBLE_EQ(gm.bulletTimeUsed, 7.625);
 }
+
+// ---- level ends and the editor ----
 
 struct LevelEnd {
   const char* name;
@@ -446,6 +459,8 @@ FrameGrab::Extent compare(const FrameGrab& a, const FrameGrab& b, bool brightOnl
     return !brightOnly || std::min({now.r, now.g, now.b}) >= 200;
   });
 }
+
+// ---- help lines, overlay text and the load bar ----
 
 TEST_F(GameMenuGl, HelpLinesSitLeftWhilePlayingAndRightWhileEditing) {
   struct Case {
@@ -617,6 +632,8 @@ TEST_F(GameMenuGl, LoadScreenBarGrowsWithTheObjectsBuilt) {
   }
 }
 
+// ---- the success screen ----
+
 class SuccessGl : public GameMenuGl {
  protected:
   // Shows the success screen of mission index once, as the level frame does.
@@ -714,6 +731,8 @@ TEST_F(SuccessGl, NextLevelOutsideDataIsNeverWritten) {
 // Alpha blend of a colour channel over a background channel.
 double over(double src, double alpha, double dst) { return src * alpha + dst * (1 - alpha); }
 int byte(double v) { return static_cast<int>(std::lround(v * 255)); }
+
+// ---- HUD bars, messages and text alignment ----
 
 TEST(MenuGl, HudBarsHaveTheirPlacesAndColours) {
   Menu m;

@@ -1,5 +1,7 @@
 // Culling on a real context: which objects each mode keeps, the far-to-near order of
 // blended objects, and the state the occlusion pass leaves behind.
+// Sections: what each mode keeps and its depth order; the state the occlusion pass leaves; faded
+// objects; occlusion against a reference.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -98,6 +100,8 @@ void furnish(Level& level) {
   for (SceneObject* o : level.loader.allObjects) o->render_boundingBox_OC(false, true);
 }
 
+// ---- what each mode keeps and its depth order ----
+
 TEST(ViewFrustum, EachModeKeepsItsObjectsAndSortsFarToNear) {
   ScratchDir dir;
   struct Case {
@@ -173,6 +177,8 @@ TEST(ViewFrustum, DepthCullingSkipsAnObjectWithoutADepth) {
   EXPECT_EQ(names(level.loader.visibleOpaqueObjects), std::vector<std::string>{"room"});
 }
 
+// ---- the state the occlusion pass leaves ----
+
 TEST(ViewFrustum, OcclusionPassRestoresStateAndClearsDepthEvenWithoutObjects) {
   ScratchDir dir;
   struct Case {
@@ -224,6 +230,8 @@ TEST(ViewFrustum, OcclusionPassRestoresStateAndClearsDepthEvenWithoutObjects) {
   }
 }
 
+// ---- faded objects ----
+
 TEST(ViewFrustum, FadedObjectsAreSortedFarToNearToo) {
   ScratchDir dir;
   Level level;
@@ -246,6 +254,8 @@ std::array<double, 4> clip(const double* proj, const double* mv, D3Vector p) {
     out[r] = proj[r] * eye[0] + proj[4 + r] * eye[1] + proj[8 + r] * eye[2] + proj[12 + r] * eye[3];
   return {out[0], out[1], out[2], out[3]};
 }
+
+// ---- occlusion against a reference ----
 
 TEST(ViewFrustum, OcclusionAgreesWithAClipSpaceReference) {
   ScratchDir dir;

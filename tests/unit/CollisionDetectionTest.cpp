@@ -1,6 +1,8 @@
 // The level's collision steps on small hand-made models: the player's sub-steps
 // and push-out, thin walls at speed, frozen and moving creatures, moving objects
 // against the world and each other, the line-of-sight marks and the frame maps.
+// Sections: hand-made models and levels; player steps; moving objects; line of sight; frame models
+// and the surface below; broad phase and frame models made on demand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,8 @@ Frame reversed(Frame f) {
   return f;
 }
 
+// ---- hand-made models and levels ----
+
 struct Placed {
   std::unique_ptr<MD2Loader> model;
   SceneObject object;
@@ -134,6 +138,8 @@ struct Level {
 };
 
 float dist(D3Vector a, D3Vector b) { return (a - b).length(); }
+
+// ---- player steps ----
 
 TEST(PlayerStep, SubStepsCoverTheMovementInPiecesOfAtMost013) {
   struct Case {
@@ -405,6 +411,8 @@ TEST(PlayerStep, ADegenerateContactTriangleMovesNothing) {
   EXPECT_EQ(level.cam.getPosition().z, at.z);
 }
 
+// ---- moving objects ----
+
 TEST(MovingObjects, AnObjectRunningIntoTheWorldReturnsToItsSafePosition) {
   struct Case {
     const char* name;
@@ -485,6 +493,8 @@ TEST(MovingObjects, BoxesStandUprightAroundTheirObjects) {
   }
 }
 
+// ---- line of sight ----
+
 TEST(LineOfSight, FlagsExactlyTheWorldObjectsOnTheSegment) {
   Level level;
   SceneObject& between = level.world({wallZ(0, 2)});
@@ -502,6 +512,8 @@ TEST(LineOfSight, FlagsExactlyTheWorldObjectsOnTheSegment) {
     EXPECT_FALSE(beside.occludesCamera) << c.length;
   }
 }
+
+// ---- frame models and the surface below ----
 
 TEST(FrameModels, AreSharedPerModelAndScaleAndNeverWrittenPastTheMap) {
   Level level;
@@ -571,6 +583,8 @@ TEST(SurfaceBelow, FindsTheWorldOrACreatureAtTheFrameItShows) {
   EXPECT_FALSE(level.cd.surfaceBelow(D3Vector(0, 5, 0), 4.5f, &point, &normal));
   EXPECT_TRUE(level.cd.surfaceBelow(D3Vector(0, 5, 0), 5.5f, &point, &normal));
 }
+
+// ---- broad phase and frame models made on demand ----
 
 // Forwards everything to a kit model but gives no world box, so the collision steps
 // must test it against everything: with every model wrapped, a level runs the steps

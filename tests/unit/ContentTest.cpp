@@ -3,6 +3,8 @@
 // fault planted in a small level of our own; what only the shipped content must be
 // (sizes, facing, winding, pictures, sounds, the campaign) is checked here through
 // the same readers; and the generator writes the same bytes twice.
+// Sections: the level checker; models; textures; definitions, editor lists and maps; missions;
+// sounds; the generator.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
@@ -52,6 +54,8 @@ void put(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// ---- the level checker ----
 
 // While it lives the working folder is `dir`, as the game's relative paths need.
 class InFolder {
@@ -570,6 +574,8 @@ TEST(ContentCheck, FindsEveryPlantedFaultAtItsLine) {
 
 // ---------------------------------------------------------------- shipped models
 
+// ---- models ----
+
 // A shipped model as the game reads it (from memory, so no log lands beside it).
 struct Model {
   MD2Loader m;
@@ -798,6 +804,8 @@ bool imageSize(const std::string& path, int& w, int& h, bool& alpha, FIBITMAP** 
   return true;
 }
 
+// ---- textures ----
+
 TEST(ContentTextures, EveryTextureDecodesAndIsTransparentOnlyWhereMeant) {
   const std::set<std::string> seeThrough = {"grey.png", "fx_softmb2.png", "window.png",
                                             "plant.png"};
@@ -864,6 +872,8 @@ std::map<std::string, obj2load> shippedDefinitions() {
   }
   return out;
 }
+
+// ---- definitions, editor lists and maps ----
 
 TEST(ContentDefinitions, EveryTextureHasItsModelsSkinSize) {
   std::map<std::string, obj2load> defs = shippedDefinitions();
@@ -953,6 +963,8 @@ TEST(ContentMaps, SomeFloorShinesAndEveryResetDropLandsOnAFloor) {
 
 // ---------------------------------------------------------------- missions
 
+// ---- missions ----
+
 // The campaign as the game reads it at start-up.
 struct Campaign {
   Mission m;
@@ -1016,6 +1028,8 @@ TEST(ContentMissions, TheCampaignChainsTheListInOrderFromItsFirstMissionWithEver
 
 // ---------------------------------------------------------------- sounds
 
+// ---- sounds ----
+
 // A sample as the game's check accepts it, with its 16-bit samples (interleaved).
 struct Wav {
   std::string error;
@@ -1078,6 +1092,8 @@ TEST(ContentSounds, LoopsJoinTheirEndToTheirStartWithoutAClick) {
 }
 
 // ---------------------------------------------------------------- determinism
+
+// ---- the generator ----
 
 TEST(ContentGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
   const std::string tool = fs::weakly_canonical(kGame + "/../tools/zt-content").string();

@@ -2,6 +2,9 @@
 // with exact frame times: flight speed and field of view, banking, pitch limit,
 // pause and bullet time, pointer warping, held keys across mode changes, the
 // editor's held keys and step turns, reset poses and walking gravity.
+// Sections: flight: speed, field of view, banking and pitch; pause and bullet time; the pointer;
+// held keys across modes, walking and reset; the editor; free camera, full screen and the mode
+// table.
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +42,8 @@ class ControlsTest : public ::testing::Test {
   // Degrees of the camera's view above the horizon.
   double elevation() { return std::asin(cam.getViewVector().y) * 180.0 / M_PI; }
 };
+
+// ---- flight: speed, field of view, banking and pitch ----
 
 TEST_F(ControlsTest, HoldingForwardInFlightWidensTheViewWithTheSpeed) {
   enter(Controls::kFly);
@@ -175,6 +180,8 @@ TEST_F(ControlsTest, FlightPitchStopsSeventyFiveDegreesFromTheHorizon) {
   }
 }
 
+// ---- pause and bullet time ----
+
 TEST_F(ControlsTest, PauseAndBulletTimeRules) {
   // p during bullet time does nothing.
   enter(Controls::kFly);
@@ -235,6 +242,8 @@ TEST_F(ControlsTest, PausedFlightNeitherMovesNorTurns) {
   EXPECT_FLOAT_EQ(c.getBulletTime(), 1.0f);
 }
 
+// ---- the pointer ----
+
 TEST_F(ControlsTest, PointerWarpsToTheCentreOnlyBeyondTheMargins) {
   struct Case {
     int x, y;
@@ -275,6 +284,8 @@ TEST_F(ControlsTest, MouseLookTurnsByTheSensitivity) {
   // The model follows the camera's yaw.
   EXPECT_NEAR(insect.angles[1], 30.0, 1e-3);
 }
+
+// ---- held keys across modes, walking and reset ----
 
 TEST_F(ControlsTest, AMovementKeyHeldAcrossAModeChangeKeepsActing) {
   enter(Controls::kWalk);
@@ -363,6 +374,8 @@ TEST_F(ControlsTest, ResetGoesToTheLevelStartOrHighWithoutALevelAndToTheOriginIn
     EXPECT_NEAR(insect.lastPosition.z, k.at.z, 1e-5);
   }
 }
+
+// ---- the editor ----
 
 TEST_F(ControlsTest, EditorFieldOfViewKeysClamp) {
   enter(Controls::kEditor);
@@ -493,6 +506,8 @@ TEST_F(ControlsTest, EditorForceBoxKeysActOnPushingObjectsOnly) {
   release('u');
   EXPECT_FALSE(c.boxKeys[0]);
 }
+
+// ---- free camera, full screen and the mode table ----
 
 TEST_F(ControlsTest, FreeCameraLeavesTheModelAndReturnsToTheSavedPose) {
   press('2');  // menu mode: ignored

@@ -4,6 +4,7 @@
 // a held key is one step; "Delete all" asks first; another level starts with no
 // history. Unsaved work reaches the recovery file after the interval and on close,
 // never the map, and comes back when the level is opened again.
+// Sections: undo and redo; the recovery file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +33,8 @@ std::string hex(double v) {
   std::snprintf(buffer, sizeof buffer, "%a", v);
   return buffer;
 }
+
+// ---- undo and redo ----
 
 class EditorUndoTest : public ::testing::Test {
  protected:
@@ -290,6 +293,8 @@ TEST_F(EditorUndoTest, AnotherLevelStartsWithNoHistory) {
   EXPECT_EQ(describe(), fresh);
   EXPECT_EQ(gm.messageMenu->messages.back(), "Nothing to undo");
 }
+
+// ---- the recovery file ----
 
 using EditorRecoveryTest = EditorUndoTest;
 

@@ -1,6 +1,8 @@
 // Mission objectives frame by frame: the blood goal and its hysteresis, eggs,
 // plugs and their sickness, deadly and safe bites, bite targets, key locations,
 // the world drain, and missions that can or cannot be won.
+// Sections: touches and the blood goal; eggs; plugs; bite targets and key locations; missions that
+// cannot be won; the world drain; no player, clearing and losses.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,6 +66,8 @@ struct Level {
     return m;
   }
 };
+
+// ---- touches and the blood goal ----
 
 // A touch costs blood in its own frame only: a wall brushed on foot (free there)
 // must not be paid for at the next touch in Zirpel Time, such as a bite.
@@ -143,6 +147,8 @@ TEST(MissionLogic, MovingHumanKillsAndTheNextStatusIsFailure) {
   EXPECT_EQ(l.ml.checkMissionStatus(), 0);
 }
 
+// ---- eggs ----
+
 TEST(MissionLogic, FindingEggsCountsDownToAllFound) {
   Level l;
   l.ml.objectives.findItem = true;
@@ -175,6 +181,8 @@ TEST(MissionLogic, EggGoalOfZeroIsCompleteAtTheFirstEgg) {
   EXPECT_EQ(l.take(), Messages{"You have found all objects"});
   EXPECT_EQ(l.ml.checkMissionStatus(), 1);
 }
+
+// ---- plugs ----
 
 TEST(MissionLogic, PlugSicknessGrowsAsTheInsectComesCloser) {
   struct Case {
@@ -218,6 +226,8 @@ TEST(MissionLogic, PlugMessageComesOncePerEntryAndTheStrongestPlugWins) {
   l.ml.checkMLFB(near);
   EXPECT_EQ(l.take(), Messages{sickText});
 }
+
+// ---- bite targets and key locations ----
 
 TEST(MissionLogic, BiteTargetsCompleteOnceEveryTargetWasSucked) {
   Level l;
@@ -269,6 +279,8 @@ TEST(MissionLogic, KeyLocationsPostOncePerEntryAndFinishTogether) {
   EXPECT_EQ(l.take(), Messages{});
 }
 
+// ---- missions that cannot be won ----
+
 TEST(MissionLogic, EmptyGoalListsAndMissingGoalsNeverSucceed) {
   struct Case {
     const char* what;
@@ -296,6 +308,8 @@ TEST(MissionLogic, EmptyGoalListsAndMissingGoalsNeverSucceed) {
     EXPECT_EQ(l.ml.checkMissionStatus(), 0);  // only dying ends it
   }
 }
+
+// ---- the world drain ----
 
 TEST(MissionLogic, TouchingTheWorldDrainsBlood) {
   struct Case {
@@ -332,6 +346,8 @@ TEST(MissionLogic, TouchingTheWorldDrainsBlood) {
     EXPECT_NEAR(l.player.blood, c.expected, 1e-5f);
   }
 }
+
+// ---- no player, clearing and losses ----
 
 TEST(MissionLogic, WithoutAPlayerNothingMovesAndNothingBreaks) {
   Level l;

@@ -1,5 +1,7 @@
 // Scene objects without a window: animation stepping, set switching and stops,
 // path following, rotation, facing, placement matrix and collision shapes.
+// Sections: animation; paths; rotation; facing and placement; collision shapes; steps of undrawn
+// objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +41,8 @@ struct Fixture {
 };
 
 }  // namespace
+
+// ---- animation ----
 
 TEST(SceneObjectAnimation, TenFpsAtFortyMillisecondsStepsOnTheThirdDraw) {
   Fixture f;
@@ -182,6 +186,8 @@ TEST(SceneObjectAnimation, ExternalStopWaitsForAFrameStepThenFreezes) {
   EXPECT_EQ(f.cur().blend, 0.0);
 }
 
+// ---- paths ----
+
 TEST(SceneObjectPath, ReachPassAndLoop) {
   struct Case {
     const char* what;
@@ -259,6 +265,8 @@ TEST(SceneObjectPath, LongFramesMakeNoStepAndEmptyPathsAreIgnored) {
   EXPECT_TRUE(f.object.pathPoints.empty());
 }
 
+// ---- rotation ----
+
 TEST(SceneObjectRotation, QuarterTurnPerSecondStaysInRange) {
   Fixture f;
   f.object.rotate(D3Vector(0, 90, 0));
@@ -281,6 +289,8 @@ TEST(SceneObjectRotation, QuarterTurnPerSecondStaysInRange) {
   f.object.advanceRotation(1.0);
   EXPECT_EQ(f.object.angles[1], y);
 }
+
+// ---- facing and placement ----
 
 // The facing direction, and the direction the placement turns the model's
 // front (model -x) into: both must agree, so creatures face where they walk.
@@ -322,6 +332,8 @@ TEST(SceneObjectPlacement, ModelAxesTurnIntoWorldAxesAndPositionIsTheOrigin) {
   EXPECT_NEAR(m[2], 0.0f, 1e-6f);
   EXPECT_NEAR(m[12], 3.0f, 1e-6f);
 }
+
+// ---- collision shapes ----
 
 TEST(SceneObjectShapes, SphereCylinderAndBoxFollowThePosition) {
   // One frame spanning world x 0..2 (model y), world y 0..4 (model z), world z 0..6 (model x).
@@ -377,6 +389,8 @@ TEST(SceneObjectShapes, SphereCylinderAndBoxFollowThePosition) {
   EXPECT_FLOAT_EQ(half.maxZ, 7.0f);
   EXPECT_EQ(o.getCollisionMode(), 2);
 }
+
+// ---- steps of undrawn objects ----
 
 // A creature culled from the picture is stepped without a draw: it must turn,
 // follow its path and animate exactly as far as a drawn one, and carry its sound
