@@ -27,8 +27,10 @@ struct Upward {
 // The upward includes the design needs, each with its reason. Keep this list short: where a
 // header is read only for a name, move the code or declare the class instead.
 const Upward kAllowed[] = {
-    // Culling sorts and tests the scene objects the loader keeps in its lists.
+    // Culling sorts and tests the scene objects the loader keeps in its lists, blended
+    // ones by their texture's transparency.
     {"math/ViewFrustum.cpp", "render/SceneObject.h"},
+    {"math/ViewFrustum.cpp", "render/Texture.h"},
     {"math/ViewFrustum.cpp", "world/LevelLoader.h"},
     // The loader builds pushing objects (creatures, eggs, plugs) from their records.
     {"world/LevelLoader_Build.cpp", "game/PushingSceneObject.h"},
