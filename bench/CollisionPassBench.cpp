@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "CollisionDetection.h"
 #include "DisplayGuard.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Platform.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "app/Platform.h"
+#include "game/CollisionDetection.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

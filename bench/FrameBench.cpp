@@ -16,12 +16,12 @@
 #include "DisplayGuard.h"
 #include "FrameRecording.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "Platform.h"
 #include "RepeatedLevel.h"
 #include "TestSupport.h"
+#include "app/Platform.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

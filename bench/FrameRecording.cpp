@@ -6,9 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "MD2Loader.h"
-#include "SceneObject.h"
-#include "Texture.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
 
 FrameRecording* FrameRecording::active = nullptr;
 

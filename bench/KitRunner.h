@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "BenchScenes.h"
-#include "CollisionModel3D.h"
+#include "collision/include/CollisionModel3D.h"
 
 // A finalised kit model of the mesh, placed at the identity.
 std::unique_ptr<CollisionModel3D> kitModel(const BenchMesh& mesh);

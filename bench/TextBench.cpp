@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Util.h"
+#include "app/Util.h"
 
 static void BM_SplitLine(benchmark::State& state) {
   const std::string line = "POSITION=" + std::string(static_cast<size_t>(state.range(0)), ',');

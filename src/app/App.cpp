@@ -1,5 +1,5 @@
 // App: globals, window, fixed GL state and the frame loop.
-#include "App.h"
+#include "app/App.h"
 
 #include <GL/freeglut.h>
 
@@ -8,15 +8,15 @@
 #include <system_error>
 #include <vector>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "Debug.h"
-#include "GameMenu.h"
-#include "Launcher.h"
-#include "Menu.h"
-#include "PerfCounter.h"
-#include "Platform.h"
-#include "Sound.h"
+#include "app/Debug.h"
+#include "app/Launcher.h"
+#include "app/PerfCounter.h"
+#include "app/Platform.h"
+#include "audio/Sound.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
 
 const char* title = "Zirpel Trox";
 int wwidth = 640;

@@ -1,6 +1,6 @@
 // DataPath: the resolved check compares path components, so "Data2/" never passes for
 // "Data/" and a link anywhere on the way (a linked folder, a linked file) is followed.
-#include "DataPath.h"
+#include "app/DataPath.h"
 
 #include <filesystem>
 #include <system_error>

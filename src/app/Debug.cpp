@@ -1,5 +1,5 @@
 // Debug: owner logs and the numbered error log.
-#include "Debug.h"
+#include "app/Debug.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 // FolderSync: copies are written to a temporary name beside the target and renamed into
 // place, so an interrupted start never leaves half a file in the player's folder.
-#include "FolderSync.h"
+#include "app/FolderSync.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <map>
 #include <system_error>
 
-#include "Sha1.h"
+#include "app/Sha1.h"
 
 namespace fs = std::filesystem;
 

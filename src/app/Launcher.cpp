@@ -1,13 +1,13 @@
 // Launcher: the installed layout is found relative to the binary (bin/ -> share/zirpel-trox),
 // so an install under any prefix, or staged with DESTDIR, finds its own data.
-#include "Launcher.h"
+#include "app/Launcher.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "FolderSync.h"
+#include "app/FolderSync.h"
 
 #ifndef ZT_VERSION
 #define ZT_VERSION "0"

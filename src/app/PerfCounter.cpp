@@ -1,9 +1,9 @@
 // PerfCounter: frame timer and frame-rate statistics.
-#include "PerfCounter.h"
+#include "app/PerfCounter.h"
 
 #include <cstdint>
 
-#include "Platform.h"
+#include "app/Platform.h"
 
 void PerfCounter::startCount() { startTicks = Platform::elapsedMs(); }
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "Debug.h"
+#include "app/Debug.h"
 
 class PerfCounter {
  public:

@@ -1,5 +1,5 @@
 // Platform: GLUT's clock and window queries behind one seam (see header).
-#include "Platform.h"
+#include "app/Platform.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>

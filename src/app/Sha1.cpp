@@ -1,5 +1,5 @@
 // Sha1: a plain SHA-1 over a whole buffer (manifests hash files of a few megabytes at most).
-#include "Sha1.h"
+#include "app/Sha1.h"
 
 #include <cstdint>
 #include <cstdio>

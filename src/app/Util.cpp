@@ -1,5 +1,5 @@
 // Util_ helpers (see header).
-#include "Util.h"
+#include "app/Util.h"
 
 #include <GL/gl.h>
 

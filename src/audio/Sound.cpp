@@ -1,6 +1,6 @@
 // Sound: the OpenAL device and context, shared sample buffers and per-object sources.
 // Without a device every operation is a quiet no-op, so the game plays silently.
-#include "Sound.h"
+#include "audio/Sound.h"
 
 #include <AL/alut.h>
 
@@ -8,8 +8,8 @@
 #include <iostream>
 #include <iterator>
 
-#include "Debug.h"
-#include "WavCheck.h"
+#include "app/Debug.h"
+#include "audio/WavCheck.h"
 
 float Sound::referenceDistance = 10.0f;
 float Sound::playbackSpeed = 1.0f;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "D3Vector.h"
+#include "math/D3Vector.h"
 
 class Sound {
  public:

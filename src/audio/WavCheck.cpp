@@ -1,6 +1,6 @@
 // WavCheck: walks every chunk of the file once; sizes are compared, never added past
 // the end, so no header value can wrap the arithmetic.
-#include "WavCheck.h"
+#include "audio/WavCheck.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // AabbTree: building the box tree. Splits follow the surface-area heuristic
 // over binned triangle centres; boxes are widened by a hair so that rounding in
 // a query can never step past a triangle lying on a box face.
-#include "AabbTree.h"
+#include "collision/AabbTree.h"
 
 #include <algorithm>
 #include <cmath>

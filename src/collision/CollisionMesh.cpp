@@ -1,12 +1,12 @@
 // CollisionMesh: filling a model with triangles, building its tree, placing it,
 // and handing out the result of the last test. The queries themselves are in
 // CollisionMesh_Queries.cpp.
-#include "CollisionMesh.h"
+#include "collision/CollisionMesh.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "TriangleTests.h"
+#include "collision/TriangleTests.h"
 
 CollisionModel3D* newCollisionModel3D(bool isStatic) { return new kit::CollisionMesh(isStatic); }
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "AabbTree.h"
-#include "CollisionModel3D.h"
-#include "KitMath.h"
-#include "QuadTree.h"
+#include "collision/AabbTree.h"
+#include "collision/KitMath.h"
+#include "collision/QuadTree.h"
+#include "collision/include/CollisionModel3D.h"
 
 namespace kit {
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CollisionMesh.h"
-#include "NodeProbes.h"
-#include "TriangleTests.h"
+#include "collision/CollisionMesh.h"
+#include "collision/NodeProbes.h"
+#include "collision/TriangleTests.h"
 
 namespace kit {
 

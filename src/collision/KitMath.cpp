@@ -1,6 +1,6 @@
 // KitMath: the affine-transform operations of the collision kit (reading OpenGL
 // matrices, inverting placements, bounding how far a map stretches a sphere).
-#include "KitMath.h"
+#include "collision/KitMath.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AabbTree.h"
-#include "KitMath.h"
-#include "QuadTree.h"
+#include "collision/AabbTree.h"
+#include "collision/KitMath.h"
+#include "collision/QuadTree.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

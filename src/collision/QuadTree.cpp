@@ -1,7 +1,7 @@
 // QuadTree: collapsing the binary tree. Each quad node takes the two children of
 // a binary node and keeps opening the largest inner one among them until it has
 // four children or only leaves.
-#include "QuadTree.h"
+#include "collision/QuadTree.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AabbTree.h"
+#include "collision/AabbTree.h"
 
 namespace kit {
 

@@ -1,7 +1,7 @@
 // TriangleTests: exact primitive tests. Edge orientations are always computed
 // with the edge's corners in one fixed order, so two triangles sharing an edge
 // see exactly opposite signs and no segment can pass between them.
-#include "TriangleTests.h"
+#include "collision/TriangleTests.h"
 
 #include <algorithm>
 

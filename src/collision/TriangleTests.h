@@ -3,7 +3,7 @@
 // All are closed (touching counts) and computed in doubles.
 #pragma once
 
-#include "KitMath.h"
+#include "collision/KitMath.h"
 
 namespace kit {
 

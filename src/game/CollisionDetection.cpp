@@ -5,13 +5,13 @@
 // order as the full lists, so the outcome is that of testing every model.
 // Sections: building the collision models; the player sphere; frame models and the broad phase; the
 // player against the world; moving objects; line of sight and the ground below.
-#include "CollisionDetection.h"
+#include "game/CollisionDetection.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "MD2Loader.h"
-#include "SceneObject.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 

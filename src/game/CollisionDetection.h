@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Camera.h"
-#include "CollisionDetectionGrid.h"
-#include "CollisionModel3D.h"
-#include "D3Vector.h"
-#include "Debug.h"
+#include "app/Debug.h"
+#include "collision/include/CollisionModel3D.h"
+#include "game/CollisionDetectionGrid.h"
+#include "math/Camera.h"
+#include "math/D3Vector.h"
 
 class SceneObject;
 

@@ -1,7 +1,7 @@
 // CollisionDetectionGrid: filing world boxes into floor-plane cells and answering
 // box queries. Cells are about the size of a typical box; boxes spanning many cells
 // (a room's walls) are kept aside and tested against every query directly.
-#include "CollisionDetectionGrid.h"
+#include "game/CollisionDetectionGrid.h"
 
 #include <algorithm>
 #include <cmath>

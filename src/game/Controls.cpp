@@ -1,13 +1,13 @@
 // Controls: the mode switch and the mode table, the time factors of pause and
 // bullet time and the view queries the frame loop reads. The input, mode, option,
 // movement and editor parts live in the Controls_*.cpp files beside this one.
-#include "Controls.h"
+#include "game/Controls.h"
 
 #include <string>
 
-#include "Camera.h"
-#include "GameMenu.h"
-#include "SceneObject.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
 
 // ---- construction and modes ----
 

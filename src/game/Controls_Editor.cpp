@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <iostream>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "GameMenu.h"
-#include "MD2Loader.h"
-#include "Platform.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
 
 namespace {
 const char kBoxKeyChars[Controls::kBoxKeyCount + 1] = "uUiIoOjJkKlL";

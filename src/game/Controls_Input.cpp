@@ -6,11 +6,11 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "Effects.h"
-#include "GameMenu.h"
-#include "Platform.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "render/Effects.h"
+#include "ui/GameMenu.h"
 
 // ---- input entry points ----
 

@@ -5,9 +5,9 @@
 
 #include <cctype>
 
-#include "Controls.h"
-#include "GameMenu.h"
-#include "SceneObject.h"
+#include "game/Controls.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
 
 // ---- mode handlers ----
 

@@ -3,9 +3,9 @@
 // model on the camera, the start pose and the mode set-ups.
 #include <algorithm>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "SceneObject.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
 
 namespace {
 float signOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }

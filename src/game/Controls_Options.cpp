@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "GameMenu.h"
-#include "Menu.h"
-#include "Platform.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
 
 // ---- option keys ----
 

@@ -1,14 +1,14 @@
 // CueLayout: picks the open targets of the running mission that carry a marker,
 // measures the insect against their bite zones and places the insect's blob
 // shadow on the surface a downward ray finds.
-#include "CueLayout.h"
+#include "game/CueLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "CollisionDetection.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "game/CollisionDetection.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
 
 namespace {
 

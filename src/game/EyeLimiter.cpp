@@ -1,10 +1,10 @@
 // EyeLimiter: the third-person eye pulled in front of walls and eased back out.
-#include "EyeLimiter.h"
+#include "game/EyeLimiter.h"
 
 #include <algorithm>
 
-#include "Camera.h"
-#include "CollisionDetection.h"
+#include "game/CollisionDetection.h"
+#include "math/Camera.h"
 
 void EyeLimiter::reset() { snapNext = true; }
 

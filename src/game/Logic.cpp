@@ -1,14 +1,14 @@
 // Forces of the pushers on the insect and the creatures' sight, hearing,
 // chase and bullet-time freeze, evaluated once per frame of play.
-#include "Logic.h"
+#include "game/Logic.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "Camera.h"
-#include "MissionLogic.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
 
 namespace {
 // -1, 0 or +1.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "D3Vector.h"
-#include "Debug.h"
+#include "app/Debug.h"
+#include "math/D3Vector.h"
 
 class Camera;
 class SceneObject;

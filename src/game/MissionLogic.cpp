@@ -1,16 +1,16 @@
 // The mission's goals frame by frame: blood flow from bites, drains from
 // touching the world and plugs, eggs, key locations, bite targets, and the
 // status messages and jingles that go with them.
-#include "MissionLogic.h"
+#include "game/MissionLogic.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "Camera.h"
-#include "LevelLoader.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
-#include "Sound.h"
+#include "audio/Sound.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "world/LevelLoader.h"
 
 MissionLogic::MissionLogic() { clearMissionLogic(); }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Debug.h"
-#include "Objectives.h"
+#include "app/Debug.h"
+#include "world/Objectives.h"
 
 class Camera;
 class LevelLoader;

@@ -1,10 +1,10 @@
 // PushingSceneObject: force box and force settings of pushers and creatures,
 // and the translucent drawing of the box in the editor.
-#include "PushingSceneObject.h"
+#include "game/PushingSceneObject.h"
 
 #include <GL/gl.h>
 
-#include "MD2Loader.h"
+#include "render/MD2Loader.h"
 
 PushingSceneObject::PushingSceneObject() { isPushing = true; }
 

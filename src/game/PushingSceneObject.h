@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "D3Vector.h"
-#include "SceneObject.h"
+#include "math/D3Vector.h"
+#include "render/SceneObject.h"
 
 class PushingSceneObject : public SceneObject {
  public:

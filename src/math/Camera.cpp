@@ -1,5 +1,5 @@
 // Camera turns, self-levelling and the viewing transform.
-#include "Camera.h"
+#include "math/Camera.h"
 
 #include <GL/glu.h>
 

@@ -3,7 +3,7 @@
 // behind the followed point (third person) with a banking tilt (action view).
 #pragma once
 
-#include "D3Vector.h"
+#include "math/D3Vector.h"
 
 // Speed of the self-levelling passed by render().
 extern float normalizingSpeed;

@@ -1,5 +1,5 @@
 // D3Vector operations.
-#include "D3Vector.h"
+#include "math/D3Vector.h"
 
 #include <cmath>
 #include <limits>

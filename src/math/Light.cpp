@@ -1,6 +1,6 @@
 // Light: colours and positions of the built-in light sets, and the save and restore
 // of the fixed-function lighting state around a level.
-#include "Light.h"
+#include "math/Light.h"
 
 #include <GL/gl.h>
 

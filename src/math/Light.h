@@ -2,7 +2,7 @@
 // light with a red spot). init saves the lighting state that disableLights restores.
 #pragma once
 
-#include "Debug.h"
+#include "app/Debug.h"
 
 // Colours (RGBA) the light sets are made of.
 extern const float mat_emission[4];

@@ -1,6 +1,6 @@
 // ViewFrustum: the three culling modes over the level loader's object lists and the
 // far-to-near sort of what is blended.
-#include "ViewFrustum.h"
+#include "math/ViewFrustum.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -9,11 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "Camera.h"
-#include "LevelLoader.h"
-#include "SceneObject.h"
-#include "Texture.h"
-#include "ViewFrustumCoverage.h"
+#include "math/Camera.h"
+#include "math/ViewFrustumCoverage.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Debug.h"
+#include "app/Debug.h"
 
 class Camera;
 class LevelLoader;

@@ -1,7 +1,7 @@
 // ViewFrustumCoverage: corners to clip space, each face clipped against the six
 // planes of the view volume (as the rasterizer does before it samples), then the
 // pixel centres under the clipped face tested with a margin for rounding.
-#include "ViewFrustumCoverage.h"
+#include "math/ViewFrustumCoverage.h"
 
 #include <algorithm>
 #include <cmath>

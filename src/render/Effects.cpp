@@ -1,15 +1,15 @@
 // Effects: sky and ground planes, the frame copy used by motion blur and the sickness
 // blur, the fade of camera-hiding objects and the stencil steps of floor reflections.
-#include "Effects.h"
+#include "render/Effects.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "Light.h"
-#include "Platform.h"
-#include "SceneObject.h"
-#include "Texture.h"
-#include "Util.h"
+#include "app/Platform.h"
+#include "app/Util.h"
+#include "math/Light.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
 
 namespace {
 

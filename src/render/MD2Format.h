@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "D3Vector.h"
+#include "math/D3Vector.h"
 
 // The 68-byte file header: 17 little-endian 32-bit integers.
 struct md2_header_t {

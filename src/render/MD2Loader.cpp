@@ -10,7 +10,7 @@
 //   4. Boxes (calculate_boundingBox, calcBBoxForFrame)
 //   5. Material and render mode (drawMat, setRenderMode; GL)
 //   6. Byte order (swapHeader, swapData)
-#include "MD2Loader.h"
+#include "render/MD2Loader.h"
 
 #include <GL/gl.h>
 
@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "DataPath.h"
-#include "Platform.h"
-#include "Util.h"
+#include "app/DataPath.h"
+#include "app/Platform.h"
+#include "app/Util.h"
 
 namespace {
 const int32_t kIdent = 0x32504449;  // "IDP2"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Animation.h"
-#include "BoundingBox.h"
-#include "D3Vector.h"
-#include "Debug.h"
-#include "MD2Format.h"
-#include "SOPerformance.h"
+#include "app/Debug.h"
+#include "math/D3Vector.h"
+#include "render/Animation.h"
+#include "render/BoundingBox.h"
+#include "render/MD2Format.h"
+#include "render/SOPerformance.h"
 
 class MD2Loader {
  public:

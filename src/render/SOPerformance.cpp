@@ -2,7 +2,7 @@
 // and buffer-object draws. The shared arrays remember which blend they hold, so
 // objects that need the same frames (the level's fixed geometry) cost nothing; the
 // blend itself is two straight passes with no per-vertex branch or table look-up.
-#include "SOPerformance.h"
+#include "render/SOPerformance.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -11,7 +11,7 @@
 #include <map>
 #include <tuple>
 
-#include "MD2Loader.h"
+#include "render/MD2Loader.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

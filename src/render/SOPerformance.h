@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "D3Vector.h"
-#include "MD2Format.h"
+#include "math/D3Vector.h"
+#include "render/MD2Format.h"
 
 class SOPerformance {
  public:

@@ -3,16 +3,16 @@
 // and the occlusion box. Stepping is kept apart from drawing so it runs headless.
 // Sections: construction and placement; rotation and paths; animation sets and stops; stepping and
 // drawing; collision shapes and the placement matrix; occlusion box.
-#include "SceneObject.h"
+#include "render/SceneObject.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "MD2Loader.h"
-#include "Platform.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "render/MD2Loader.h"
+#include "render/Texture.h"
 
 D3Vector SceneObject::lightnormals[kMd2NormalCount];
 bool SceneObject::lightnormals_loaded = false;

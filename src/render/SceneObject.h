@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Animation.h"
-#include "BoundingBox.h"
-#include "D3Vector.h"
-#include "MD2Format.h"
-#include "Sound.h"
+#include "audio/Sound.h"
+#include "math/D3Vector.h"
+#include "render/Animation.h"
+#include "render/BoundingBox.h"
+#include "render/MD2Format.h"
 
 class MD2Loader;
 class Texture;

@@ -1,6 +1,6 @@
 // Shader: GLSL text files compiled into shader objects and linked into programs.
 // Failures go to the error log with the driver's own message.
-#include "Shader.h"
+#include "render/Shader.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Debug.h"
+#include "app/Debug.h"
 
 class Shader {
  public:

@@ -1,6 +1,6 @@
 // TargetCues: the blob shadow as one triangle fan fading to its rim, and each
 // marker as two crossed quads; every call keeps the GL state it found.
-#include "TargetCues.h"
+#include "render/TargetCues.h"
 
 #include <GL/gl.h>
 

@@ -3,7 +3,7 @@
 // in the level's world frame after the real scene, never in a mirrored pass.
 #pragma once
 
-#include "D3Vector.h"
+#include "math/D3Vector.h"
 
 class TargetCues {
  public:

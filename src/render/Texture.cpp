@@ -1,6 +1,6 @@
 // Texture: FreeImage decoding into a plain R, G, B, A buffer (top row first),
 // then three uploads with the game's three filters; render-target textures.
-#include "Texture.h"
+#include "render/Texture.h"
 
 #include <FreeImage.h>
 #include <GL/gl.h>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Debug.h"
+#include "app/Debug.h"
 
 struct FIBITMAP;
 

@@ -1,10 +1,10 @@
 // EditHistory: undo and redo steps of the editor with the objects they keep alive.
-#include "EditHistory.h"
+#include "ui/EditHistory.h"
 
 #include <algorithm>
 
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
 
 EditHistory::State EditHistory::State::of(SceneObject* object) {
   State s;

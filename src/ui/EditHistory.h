@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "D3Vector.h"
+#include "math/D3Vector.h"
 
 class SceneObject;
 class Texture;

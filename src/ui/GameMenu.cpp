@@ -2,7 +2,7 @@
 // navigation, state changes and the clean-up that releases a level.
 // Screens live in GameMenu_Screens.cpp, the level frame in GameMenu_Level.cpp,
 // the HUD and the hurt and Zirpel Time feedback in GameMenu_Hud.cpp.
-#include "GameMenu.h"
+#include "ui/GameMenu.h"
 
 #include <GL/freeglut.h>
 
@@ -10,20 +10,20 @@
 #include <iostream>
 #include <set>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "Effects.h"
-#include "LevelLoader.h"
-#include "Light.h"
-#include "MD2Loader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Platform.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
-#include "Sound.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "audio/Sound.h"
+#include "game/Controls.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "math/Light.h"
+#include "render/Effects.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 GameMenu::GameMenu()
     : messageMenu(new Menu(GLUT_BITMAP_HELVETICA_12, 12)),

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "CollisionDetection.h"
-#include "CueLayout.h"
-#include "D3Vector.h"
-#include "Debug.h"
-#include "EditHistory.h"
-#include "EyeLimiter.h"
-#include "HurtFeedback.h"
-#include "Logic.h"
-#include "MapRecovery.h"
-#include "PerfCounter.h"
-#include "TargetCues.h"
-#include "ViewFrustum.h"
+#include "app/Debug.h"
+#include "app/PerfCounter.h"
+#include "game/CollisionDetection.h"
+#include "game/CueLayout.h"
+#include "game/EyeLimiter.h"
+#include "game/Logic.h"
+#include "math/D3Vector.h"
+#include "math/ViewFrustum.h"
+#include "render/TargetCues.h"
+#include "ui/EditHistory.h"
+#include "ui/HurtFeedback.h"
+#include "world/MapRecovery.h"
 
 class Camera;
 class Controls;

@@ -3,19 +3,19 @@
 // runs, and the red flash and sound when the insect loses blood.
 #include <GL/freeglut.h>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "CueLayout.h"
-#include "GameMenu.h"
-#include "HudText.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Platform.h"
-#include "SceneObject.h"
-#include "TargetCues.h"
-#include "Util.h"
+#include "app/Platform.h"
+#include "app/Util.h"
+#include "game/Controls.h"
+#include "game/CueLayout.h"
+#include "game/MissionLogic.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "render/TargetCues.h"
+#include "ui/GameMenu.h"
+#include "ui/HudText.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 // Where the HUD's words go: one line each under the bars (blood y 40 to 55, Zirpel

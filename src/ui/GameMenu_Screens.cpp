@@ -9,19 +9,19 @@
 #include <iostream>
 #include <vector>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "Debug.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Platform.h"
-#include "SceneObject.h"
-#include "TextFile.h"
-#include "Texture.h"
-#include "Util.h"
+#include "app/Debug.h"
+#include "app/Platform.h"
+#include "app/Util.h"
+#include "game/Controls.h"
+#include "game/MissionLogic.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
+#include "world/TextFile.h"
 
 namespace {
 int winW() { return Platform::windowWidth(); }

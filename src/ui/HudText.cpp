@@ -1,6 +1,6 @@
 // HudText: formats the HUD's lines from the blood level, the mission's goals,
 // the bullet-time budget and the insect's place against the bite zone.
-#include "HudText.h"
+#include "ui/HudText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "D3Vector.h"
-#include "Objectives.h"
+#include "math/D3Vector.h"
+#include "world/Objectives.h"
 
 class HudText {
  public:

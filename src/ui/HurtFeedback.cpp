@@ -1,5 +1,5 @@
 // HurtFeedback: a cue when the blood falls, at most one per repeat period.
-#include "HurtFeedback.h"
+#include "ui/HurtFeedback.h"
 
 void HurtFeedback::reset(float blood) {
   known = true;

@@ -1,18 +1,18 @@
 // Menu: bitmap text, timed messages, HUD bars and the editor pop-up menu.
 // GLUT is only touched once a window exists (Platform::glutReady), so the
 // message list and the pop-up menu's list handling also run headless.
-#include "Menu.h"
+#include "ui/Menu.h"
 
 #include <GL/freeglut.h>
 
 #include <cmath>
 
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Platform.h"
-#include "SceneObject.h"
-#include "Texture.h"
-#include "Util.h"
+#include "app/Platform.h"
+#include "app/Util.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
 
 GameMenu* Menu::gm = nullptr;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Debug.h"
+#include "app/Debug.h"
 
 class GameMenu;
 class LevelLoader;

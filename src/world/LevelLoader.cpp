@@ -1,13 +1,13 @@
 // LevelLoader, reading side: record defaults, the key sequence with its position
 // rule, object definitions and their cache, and the map and list files. Building
 // objects and writing maps live in LevelLoader_Build.cpp.
-#include "LevelLoader.h"
+#include "world/LevelLoader.h"
 
 #include <iostream>
 
-#include "Camera.h"
-#include "TextFile.h"
-#include "Util.h"
+#include "app/Util.h"
+#include "math/Camera.h"
+#include "world/TextFile.h"
 
 namespace {
 

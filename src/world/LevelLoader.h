@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Debug.h"
-#include "obj2load.h"
+#include "app/Debug.h"
+#include "world/obj2load.h"
 
 // The keys of definitions and map blocks, in their one fixed order. ISPLAYER and
 // POSITION= are accepted in map and list blocks only.

@@ -8,14 +8,14 @@
 #include <iterator>
 #include <sstream>
 
-#include "Camera.h"
-#include "LevelLoader.h"
-#include "MD2Loader.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
-#include "TextFile.h"
-#include "Texture.h"
-#include "Util.h"
+#include "app/Util.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "world/LevelLoader.h"
+#include "world/TextFile.h"
 
 namespace {
 // The bytes of a file, for the .bak copy (made through a fresh temporary file, so a

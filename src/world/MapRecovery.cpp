@@ -1,11 +1,11 @@
 // MapRecovery: when and where the editor's recovery file is written, and whether
 // one is left over from a run that ended before its map was saved.
-#include "MapRecovery.h"
+#include "world/MapRecovery.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "TextFile.h"
+#include "world/TextFile.h"
 
 std::string MapRecovery::pathFor(const std::string& map) { return map + ".recover"; }
 

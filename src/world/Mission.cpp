@@ -1,14 +1,14 @@
 // Mission: the mission list and mission files, read once at start-up and
 // written back through TextFile's write-then-rename (see header).
-#include "Mission.h"
+#include "world/Mission.h"
 
 #include <algorithm>
 #include <iostream>
 #include <sstream>
 
-#include "MissionLogic.h"
-#include "TextFile.h"
-#include "Util.h"
+#include "app/Util.h"
+#include "game/MissionLogic.h"
+#include "world/TextFile.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Debug.h"
-#include "mis.h"
+#include "app/Debug.h"
+#include "world/mis.h"
 
 class MissionLogic;
 

@@ -1,5 +1,5 @@
 // TextFile: whole-line reading and write-then-rename saving (see header).
-#include "TextFile.h"
+#include "world/TextFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "DataPath.h"
-#include "Debug.h"
-#include "Util.h"
+#include "app/DataPath.h"
+#include "app/Debug.h"
+#include "app/Util.h"
 
 bool TextFile::readLines(const std::string& path, std::vector<std::string>* lines) {
   lines->clear();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Objectives.h"
+#include "world/Objectives.h"
 
 class mis {
  public:

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "WavCheck.h"
+#include "audio/WavCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "SceneObject.h"
-#include "Sound.h"
 #include "TestSupport.h"
+#include "audio/Sound.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -12,22 +12,22 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "D3Vector.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
 #include "ImageWriter.h"
-#include "LevelLoader.h"
-#include "MD2Format.h"
 #include "Md2Builder.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Objectives.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "game/Controls.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "math/D3Vector.h"
+#include "render/MD2Format.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
+#include "world/Objectives.h"
 
 // The fixture level, written into the working folder: an insect, one human (a
 // square column 2 wide and 8 tall standing at the origin, facing -z, with a

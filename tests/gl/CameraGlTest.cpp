@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "App.h"
-#include "Camera.h"
+#include "app/App.h"
+#include "math/Camera.h"
 
 namespace {
 

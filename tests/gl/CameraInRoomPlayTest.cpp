@@ -10,17 +10,17 @@
 #include <sstream>
 #include <string>
 
-#include "Camera.h"
-#include "CollisionDetection.h"
-#include "EyeLimiter.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "obj2load.h"
+#include "game/CollisionDetection.h"
+#include "game/EyeLimiter.h"
+#include "game/MissionLogic.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
+#include "world/obj2load.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "Platform.h"
 #include "TestSupport.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

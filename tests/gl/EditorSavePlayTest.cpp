@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "MD2Loader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "Effects.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "Platform.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "render/Effects.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

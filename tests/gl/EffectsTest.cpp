@@ -10,15 +10,15 @@
 
 #include <functional>
 
-#include "Effects.h"
 #include "FrameGrab.h"
 #include "ImageWriter.h"
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "Platform.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "render/Effects.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "Controls.h"
 #include "FrameGrab.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Platform.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "game/MissionLogic.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
 #include "FrameGrab.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "game/MissionLogic.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "LevelLoader.h"
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "Light.h"
 #include "TestSupport.h"
+#include "math/Light.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 
 #include "FrameGrab.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Platform.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "app/Platform.h"
+#include "game/MissionLogic.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

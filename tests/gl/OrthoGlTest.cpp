@@ -3,7 +3,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include "Util.h"
+#include "app/Util.h"
 
 namespace {
 

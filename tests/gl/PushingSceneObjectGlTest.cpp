@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameGrab.h"
-#include "PushingSceneObject.h"
+#include "game/PushingSceneObject.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "FrameGrab.h"
 #include "ImageWriter.h"
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "MissionLogic.h"
-#include "Objectives.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "game/MissionLogic.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Objectives.h"
 
 namespace {
 

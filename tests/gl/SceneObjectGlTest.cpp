@@ -5,10 +5,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 std::vector<float> material(GLenum what) {

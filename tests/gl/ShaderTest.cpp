@@ -4,8 +4,8 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include "Shader.h"
 #include "TestSupport.h"
+#include "render/Shader.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "App.h"
-#include "Controls.h"
-#include "Platform.h"
+#include "app/App.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
 
 extern Controls class_controls;
 

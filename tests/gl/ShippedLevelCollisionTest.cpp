@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "CollisionDetection.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "MD2Loader.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "game/CollisionDetection.h"
+#include "math/Camera.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <fstream>
 
 #include "FrameGrab.h"
-#include "MD2Loader.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
 
 namespace fs = std::filesystem;
 

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "App.h"
-#include "Camera.h"
-#include "CollisionDetection.h"
 #include "FrameGrab.h"
-#include "LevelLoader.h"
-#include "Light.h"
-#include "MD2Loader.h"
-#include "Mission.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "app/App.h"
+#include "game/CollisionDetection.h"
+#include "math/Camera.h"
+#include "math/Light.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace fs = std::filesystem;
 

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "CueLayout.h"
 #include "FrameGrab.h"
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "Platform.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
-#include "TargetCues.h"
 #include "TestSupport.h"
+#include "app/Platform.h"
+#include "game/CueLayout.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
+#include "render/TargetCues.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "GameDriver.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

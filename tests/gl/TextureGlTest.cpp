@@ -7,7 +7,7 @@
 
 #include "ImageWriter.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "render/Texture.h"
 
 namespace {
 std::vector<unsigned char> readBack(GLuint name, int w, int h) {

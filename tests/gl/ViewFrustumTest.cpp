@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
 #include "FrameGrab.h"
-#include "LevelLoader.h"
-#include "MD2Loader.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
-#include "ViewFrustum.h"
-#include "ViewFrustumCoverage.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "math/ViewFrustum.h"
+#include "math/ViewFrustumCoverage.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

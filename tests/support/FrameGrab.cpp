@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "ImageWriter.h"
-#include "Platform.h"
+#include "app/Platform.h"
 
 namespace {
 

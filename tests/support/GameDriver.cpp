@@ -8,16 +8,16 @@
 #include <cmath>
 #include <filesystem>
 
-#include "App.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "PerfCounter.h"
-#include "Platform.h"
-#include "SceneObject.h"
-#include "Sound.h"
+#include "app/App.h"
+#include "app/PerfCounter.h"
+#include "app/Platform.h"
+#include "audio/Sound.h"
+#include "game/MissionLogic.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 #ifndef ZT_GAME_DIR
 #error "ZT_GAME_DIR must name the assembled game folder"

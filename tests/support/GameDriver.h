@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "D3Vector.h"
-#include "PerfCounter.h"
+#include "app/PerfCounter.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "math/D3Vector.h"
 
 class GameMenu;
 class LevelLoader;

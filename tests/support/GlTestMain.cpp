@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "DisplayGuard.h"
-#include "Platform.h"
+#include "app/Platform.h"
 
 namespace {
 // Puts every test on a fixed scripted clock: GLUT's elapsed time is wall time,

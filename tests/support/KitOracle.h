@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "CollisionModel3D.h"
+#include "collision/include/CollisionModel3D.h"
 
 namespace oracle {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MD2Format.h"
+#include "render/MD2Format.h"
 
 struct Md2Vertex {
   uint8_t x, y, z, normal;

@@ -3,11 +3,11 @@
 
 #include <sstream>
 
-#include "Debug.h"
-#include "PerfCounter.h"
-#include "Platform.h"
 #include "TestSupport.h"
-#include "Util.h"
+#include "app/Debug.h"
+#include "app/PerfCounter.h"
+#include "app/Platform.h"
+#include "app/Util.h"
 
 namespace {
 

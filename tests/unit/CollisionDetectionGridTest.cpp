@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "CollisionDetectionGrid.h"
+#include "game/CollisionDetectionGrid.h"
 
 namespace {
 

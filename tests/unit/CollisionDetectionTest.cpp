@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "CollisionDetection.h"
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "game/CollisionDetection.h"
+#include "math/Camera.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 

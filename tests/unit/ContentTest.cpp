@@ -25,17 +25,17 @@
 #include <vector>
 
 #include "CheckReport.h"
-#include "HurtFeedback.h"
 #include "LevelChecker.h"
-#include "LevelLoader.h"
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "Mission.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
-#include "WavCheck.h"
+#include "audio/WavCheck.h"
+#include "game/PushingSceneObject.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/HurtFeedback.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace fs = std::filesystem;
 

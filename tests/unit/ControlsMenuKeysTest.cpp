@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "GameMenu.h"
-#include "Menu.h"
-#include "Platform.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "math/Camera.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <cmath>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "MD2Loader.h"
-#include "Platform.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 

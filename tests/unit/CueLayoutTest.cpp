@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "CollisionDetection.h"
-#include "CollisionModel3D.h"
-#include "CueLayout.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "collision/include/CollisionModel3D.h"
+#include "game/CollisionDetection.h"
+#include "game/CueLayout.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
 
 namespace {
 

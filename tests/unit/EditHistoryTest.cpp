@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "EditHistory.h"
-#include "SceneObject.h"
+#include "render/SceneObject.h"
+#include "ui/EditHistory.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "Controls.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "Platform.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "app/Platform.h"
+#include "game/Controls.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "render/Texture.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

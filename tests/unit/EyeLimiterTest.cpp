@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "Camera.h"
-#include "CollisionDetection.h"
-#include "CollisionModel3D.h"
-#include "EyeLimiter.h"
-#include "SceneObject.h"
+#include "collision/include/CollisionModel3D.h"
+#include "game/CollisionDetection.h"
+#include "game/EyeLimiter.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "Camera.h"
-#include "GameMenu.h"
-#include "LevelLoader.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "MissionLogic.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "game/MissionLogic.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "Camera.h"
-#include "GameMenu.h"
-#include "Menu.h"
-#include "Mission.h"
-#include "Platform.h"
-#include "mis.h"
+#include "app/Platform.h"
+#include "math/Camera.h"
+#include "ui/GameMenu.h"
+#include "ui/Menu.h"
+#include "world/Mission.h"
+#include "world/mis.h"
 
 namespace {
 

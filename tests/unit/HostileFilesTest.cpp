@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "Debug.h"
-#include "LevelLoader.h"
-#include "Mission.h"
 #include "TestSupport.h"
-#include "TextFile.h"
-#include "Util.h"
+#include "app/Debug.h"
+#include "app/Util.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
+#include "world/TextFile.h"
 
 namespace fs = std::filesystem;
 

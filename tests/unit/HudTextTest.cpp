@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "D3Vector.h"
-#include "HudText.h"
-#include "HurtFeedback.h"
-#include "Objectives.h"
+#include "math/D3Vector.h"
+#include "ui/HudText.h"
+#include "ui/HurtFeedback.h"
+#include "world/Objectives.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "Debug.h"
-#include "LevelLoader.h"
 #include "TestSupport.h"
+#include "app/Debug.h"
+#include "math/Camera.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

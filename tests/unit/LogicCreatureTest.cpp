@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Animation.h"
-#include "Camera.h"
-#include "Logic.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "game/Logic.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/Animation.h"
+#include "render/SceneObject.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "Camera.h"
-#include "Logic.h"
-#include "PushingSceneObject.h"
+#include "game/Logic.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
 
 namespace {
 

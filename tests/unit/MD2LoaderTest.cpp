@@ -10,10 +10,10 @@
 #include <functional>
 #include <tuple>
 
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Debug.h"
-#include "MapRecovery.h"
 #include "TestSupport.h"
+#include "app/Debug.h"
+#include "world/MapRecovery.h"
 
 namespace fs = std::filesystem;
 

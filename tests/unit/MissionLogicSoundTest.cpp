@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "LevelLoader.h"
-#include "MissionLogic.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
-#include "Sound.h"
 #include "TestSupport.h"
+#include "audio/Sound.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

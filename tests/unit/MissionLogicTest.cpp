@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "LevelLoader.h"
-#include "MissionLogic.h"
-#include "PushingSceneObject.h"
-#include "SceneObject.h"
+#include "game/MissionLogic.h"
+#include "game/PushingSceneObject.h"
+#include "math/Camera.h"
+#include "render/SceneObject.h"
+#include "world/LevelLoader.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Mission.h"
 #include "TestSupport.h"
+#include "world/Mission.h"
 
 namespace {
 

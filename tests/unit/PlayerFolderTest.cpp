@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <map>
 
-#include "FolderSync.h"
-#include "Launcher.h"
-#include "Mission.h"
-#include "Sha1.h"
 #include "TestSupport.h"
+#include "app/FolderSync.h"
+#include "app/Launcher.h"
+#include "app/Sha1.h"
+#include "world/Mission.h"
 
 namespace fs = std::filesystem;
 

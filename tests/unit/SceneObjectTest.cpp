@@ -7,10 +7,10 @@
 #include <cmath>
 #include <memory>
 
-#include "MD2Loader.h"
 #include "Md2Builder.h"
-#include "SceneObject.h"
 #include "TestSupport.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "Sound.h"
 #include "TestSupport.h"
+#include "audio/Sound.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "Sound.h"
 #include "TestSupport.h"
+#include "audio/Sound.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ImageWriter.h"
 #include "TestSupport.h"
-#include "Texture.h"
+#include "render/Texture.h"
 
 namespace {
 const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 128};

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "Camera.h"
-#include "D3Vector.h"
+#include "math/Camera.h"
+#include "math/D3Vector.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "WavCheck.h"
+#include "audio/WavCheck.h"
 
 namespace {
 std::string readAll(const std::string& path) {

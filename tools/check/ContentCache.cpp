@@ -7,13 +7,13 @@
 #include <set>
 
 #include "KeyOrder.h"
-#include "MD2Loader.h"
-#include "PushingSceneObject.h"
 #include "QuietOutput.h"
 #include "RoleRules.h"
-#include "TextFile.h"
-#include "Texture.h"
-#include "WavCheck.h"
+#include "audio/WavCheck.h"
+#include "game/PushingSceneObject.h"
+#include "render/MD2Loader.h"
+#include "render/Texture.h"
+#include "world/TextFile.h"
 
 namespace fs = std::filesystem;
 

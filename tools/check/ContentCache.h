@@ -9,7 +9,7 @@
 #include <string>
 
 #include "CheckReport.h"
-#include "LevelLoader.h"
+#include "world/LevelLoader.h"
 
 class MD2Loader;
 class Texture;

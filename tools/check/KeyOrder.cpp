@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "LevelLoader.h"
-#include "Mission.h"
+#include "world/LevelLoader.h"
+#include "world/Mission.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Debug.h"
-#include "TextFile.h"
+#include "app/Debug.h"
+#include "world/TextFile.h"
 
 namespace fs = std::filesystem;
 

@@ -6,11 +6,11 @@
 
 #include "ContentCache.h"
 #include "KeyOrder.h"
-#include "MD2Loader.h"
-#include "PushingSceneObject.h"
 #include "QuietOutput.h"
 #include "RoleRules.h"
-#include "SceneObject.h"
+#include "game/PushingSceneObject.h"
+#include "render/MD2Loader.h"
+#include "render/SceneObject.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CheckReport.h"
-#include "LevelLoader.h"
+#include "world/LevelLoader.h"
 
 class ContentCache;
 class PushingSceneObject;

@@ -10,10 +10,10 @@
 #include "ContentCache.h"
 #include "KeyOrder.h"
 #include "MapCheck.h"
-#include "PushingSceneObject.h"
 #include "QuietOutput.h"
-#include "SceneObject.h"
-#include "Util.h"
+#include "app/Util.h"
+#include "game/PushingSceneObject.h"
+#include "render/SceneObject.h"
 
 namespace {
 

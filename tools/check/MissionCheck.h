@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CheckReport.h"
-#include "Mission.h"
+#include "world/Mission.h"
 
 class ContentCache;
 class MapCheck;

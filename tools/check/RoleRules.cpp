@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ContentCache.h"
-#include "MD2Loader.h"
+#include "render/MD2Loader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "CheckReport.h"
-#include "obj2load.h"
+#include "world/obj2load.h"
 
 class ContentCache;
 class MD2Loader;

@@ -1,7 +1,7 @@
 // Nearest-direction search over the game's MD2 normal table.
 #include "NormalTable.h"
 
-#include "MD2Loader.h"
+#include "render/MD2Loader.h"
 
 int NormalTable::count() { return kMd2NormalCount; }
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "MD2Loader.h"
+#include "render/MD2Loader.h"
 
 namespace fs = std::filesystem;
 
