@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "GameMenu.h"
+#include "GlyphAtlas.h"
 #include "LevelLoader.h"
 #include "Platform.h"
 #include "SceneObject.h"
@@ -34,12 +35,20 @@ float Menu::returnBitmapWidth(std::string text) {
 
 void Menu::drawText(float x, float y, const std::string& text) {
   if (!Platform::glutReady() || text.empty()) return;
+  const float windowY = static_cast<float>(Platform::windowHeight()) - y;
+  // The atlas draws the string in one batch; GLUT's glBitmap costs a draw a glyph.
+  if (!bitmapGlyphs) {
+    if (const GlyphAtlas* atlas = GlyphAtlas::forFont(font)) {
+      atlas->draw(x, windowY, text);
+      return;
+    }
+  }
   // Bitmap fragments are textured like any other: text keeps its own colour. The
   // window position lies at depth 0, so with the depth test on the text also
   // keeps what is drawn after it (the backdrop of the screens) from covering it.
   glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_TEXTURE_2D);
-  glWindowPos2f(x, static_cast<float>(Platform::windowHeight()) - y);
+  glWindowPos2f(x, windowY);
   for (unsigned char c : text) glutBitmapCharacter(font, c);
   glPopAttrib();
 }

@@ -20,6 +20,9 @@ class Menu {
   void* font = nullptr;
   // Width of the string last drawn (half of it after a centred draw).
   float width = 0.0f;
+  // Draws with GLUT's glBitmap glyph by glyph instead of the font's glyph atlas:
+  // the same pixels, one draw a glyph (the reference the atlas is checked against).
+  bool bitmapGlyphs = false;
   int mainMenu = 0;
   int selectObjMenu = 0;
   int selectTexMenu = 0;
