@@ -18,6 +18,9 @@ int headlessModifiers = 0;
 const char* lastTitle = "";
 std::function<void(long long)> sleeper;
 long long lastFrameUs = -1;
+// The window size held for frames; valid until GLUT reports or we ask for a change.
+int heldWidth = 0, heldHeight = 0;
+bool sizeHeld = false, inFrame = false;
 
 long long steadyMicros() {
   using namespace std::chrono;
@@ -48,11 +51,40 @@ void Platform::setTime(int ms) {
 
 void Platform::advance(int ms) { setTime(fixedTime + ms); }
 
-void Platform::markGlutReady(bool r) { ready = r; }
+void Platform::markGlutReady(bool r) {
+  ready = r;
+  sizeHeld = false;
+}
 bool Platform::glutReady() { return ready; }
 
-int Platform::windowWidth() { return ready ? glutGet(GLUT_WINDOW_WIDTH) : headlessWidth; }
-int Platform::windowHeight() { return ready ? glutGet(GLUT_WINDOW_HEIGHT) : headlessHeight; }
+int Platform::windowWidth() {
+  if (!ready) return headlessWidth;
+  return inFrame && sizeHeld && holdSizeInFrames ? heldWidth : glutGet(GLUT_WINDOW_WIDTH);
+}
+
+int Platform::windowHeight() {
+  if (!ready) return headlessHeight;
+  return inFrame && sizeHeld && holdSizeInFrames ? heldHeight : glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+bool Platform::holdSizeInFrames = true;
+
+void Platform::beginFrame() {
+  if (ready && !sizeHeld) {
+    heldWidth = glutGet(GLUT_WINDOW_WIDTH);
+    heldHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    sizeHeld = true;
+  }
+  inFrame = true;
+}
+
+void Platform::endFrame() { inFrame = false; }
+
+void Platform::noteWindowSize(int width, int height) {
+  heldWidth = width;
+  heldHeight = height;
+  sizeHeld = true;
+}
 
 void Platform::setWindowSize(int width, int height) {
   headlessWidth = width;
@@ -71,10 +103,12 @@ void Platform::setCursor(int cursor) {
 }
 
 void Platform::fullScreen() {
+  sizeHeld = false;
   if (ready) glutFullScreen();
 }
 
 void Platform::reshapeWindow(int width, int height) {
+  sizeHeld = false;
   if (ready) {
     glutReshapeWindow(width, height);
   } else {

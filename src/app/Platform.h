@@ -19,8 +19,22 @@ class Platform {
   static void markGlutReady(bool ready = true);
   static bool glutReady();
 
+  // The window's size. Each live query is a round trip to the X server (tens of
+  // microseconds, far more on a loaded machine), so inside a frame (between
+  // beginFrame and endFrame) the size read at the frame's start is reused.
   static int windowWidth();
   static int windowHeight();
+  // Brackets one drawn frame, in which the window cannot change size. The size is
+  // read again only after GLUT reported a new one (or a resize was asked for).
+  static void beginFrame();
+  static void endFrame();
+  // False: every call asks the server, as the game did before (the frame benchmark
+  // measures what the held size saves side by side).
+  static bool holdSizeInFrames;
+  // The reshape callback's news: the window is now width x height. Resizes asked
+  // for through reshapeWindow and fullScreen drop the held size by themselves; one
+  // made past Platform shows in frames once its reshape callback reported it.
+  static void noteWindowSize(int width, int height);
   // Window size reported while headless.
   static void setWindowSize(int width, int height);
 
