@@ -184,15 +184,45 @@ bool GlyphAtlas::build() {
   return glGetError() == GL_NO_ERROR;
 }
 
-void GlyphAtlas::draw(float x, float y, const std::string& text) const {
+void GlyphAtlas::draw(float x, float y, const std::string& text) {
   if (texture == 0 || text.empty()) return;
+  Run run;
+  glGetFloatv(GL_CURRENT_COLOR, run.colour);
+  run.first = quads.size();
+  float rasterX = x;
+  const float baseY = std::floor(y + kRasterEpsilon);
+  for (unsigned char c : text) {
+    const Glyph& g = glyphs[c];
+    if (g.w > 0) {
+      const float x0 = std::floor(rasterX + kRasterEpsilon) + static_cast<float>(g.dx),
+                  y0 = baseY + static_cast<float>(g.dy);
+      quads.push_back({x0, y0, x0 + static_cast<float>(g.w), y0 + static_cast<float>(g.h), &g});
+    }
+    rasterX += static_cast<float>(g.advance);
+  }
+  run.last = quads.size();
+  runs.push_back(run);
+  if (batchDepth == 0) flush();
+}
+
+void GlyphAtlas::beginBatch() { ++batchDepth; }
+
+void GlyphAtlas::endBatch() {
+  if (batchDepth > 0 && --batchDepth == 0) flush();
+}
+
+void GlyphAtlas::flush() {
+  if (quads.empty()) {
+    runs.clear();
+    return;
+  }
   GLint program = 0;
   GLfloat depthRange[2] = {0, 1};
   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
   glGetFloatv(GL_DEPTH_RANGE, depthRange);
   const int width = Platform::windowWidth(), height = Platform::windowHeight();
   glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT |
-               GL_POLYGON_BIT | GL_TRANSFORM_BIT);
+               GL_POLYGON_BIT | GL_TRANSFORM_BIT | GL_CURRENT_BIT);
   if (program != 0) glUseProgram(0);
   // What glBitmap's fragments skip: lighting, face culling, clipping, stippling.
   for (GLenum cap :
@@ -223,25 +253,22 @@ void GlyphAtlas::draw(float x, float y, const std::string& text) const {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
+  // One draw for every string of the batch, in the order they were asked for, each in
+  // the colour that was current then: the same fragments in the same order.
   glBegin(GL_QUADS);
-  float rasterX = x;
-  const float baseY = std::floor(y + kRasterEpsilon);
-  for (unsigned char c : text) {
-    const Glyph& g = glyphs[c];
-    if (g.w > 0) {
-      const float x0 = std::floor(rasterX + kRasterEpsilon) + static_cast<float>(g.dx),
-                  y0 = baseY + static_cast<float>(g.dy);
-      const float x1 = x0 + static_cast<float>(g.w), y1 = y0 + static_cast<float>(g.h);
-      glTexCoord2f(g.u0, g.v0);
-      glVertex2f(x0, y0);
-      glTexCoord2f(g.u1, g.v0);
-      glVertex2f(x1, y0);
-      glTexCoord2f(g.u1, g.v1);
-      glVertex2f(x1, y1);
-      glTexCoord2f(g.u0, g.v1);
-      glVertex2f(x0, y1);
+  for (const Run& run : runs) {
+    glColor4fv(run.colour);
+    for (size_t i = run.first; i < run.last; ++i) {
+      const Quad& q = quads[i];
+      glTexCoord2f(q.glyph->u0, q.glyph->v0);
+      glVertex2f(q.x0, q.y0);
+      glTexCoord2f(q.glyph->u1, q.glyph->v0);
+      glVertex2f(q.x1, q.y0);
+      glTexCoord2f(q.glyph->u1, q.glyph->v1);
+      glVertex2f(q.x1, q.y1);
+      glTexCoord2f(q.glyph->u0, q.glyph->v1);
+      glVertex2f(q.x0, q.y1);
     }
-    rasterX += static_cast<float>(g.advance);
   }
   glEnd();
   glPopMatrix();
@@ -251,4 +278,6 @@ void GlyphAtlas::draw(float x, float y, const std::string& text) const {
   glPopMatrix();
   glPopAttrib();
   if (program != 0) glUseProgram(static_cast<GLuint>(program));
+  quads.clear();
+  runs.clear();
 }

@@ -38,7 +38,7 @@ void Menu::drawText(float x, float y, const std::string& text) {
   const float windowY = static_cast<float>(Platform::windowHeight()) - y;
   // The atlas draws the string in one batch; GLUT's glBitmap costs a draw a glyph.
   if (!bitmapGlyphs) {
-    if (const GlyphAtlas* atlas = GlyphAtlas::forFont(font)) {
+    if (GlyphAtlas* atlas = GlyphAtlas::forFont(font)) {
       atlas->draw(x, windowY, text);
       return;
     }
@@ -51,6 +51,16 @@ void Menu::drawText(float x, float y, const std::string& text) {
   glWindowPos2f(x, windowY);
   for (unsigned char c : text) glutBitmapCharacter(font, c);
   glPopAttrib();
+}
+
+void Menu::beginTextBatch() {
+  if (!Platform::glutReady() || bitmapGlyphs) return;
+  if (GlyphAtlas* atlas = GlyphAtlas::forFont(font)) atlas->beginBatch();
+}
+
+void Menu::endTextBatch() {
+  if (!Platform::glutReady() || bitmapGlyphs) return;
+  if (GlyphAtlas* atlas = GlyphAtlas::forFont(font)) atlas->endBatch();
 }
 
 void Menu::renderBitmapString(float x, float y, std::string text, bool rightAligned) {
@@ -88,8 +98,10 @@ void Menu::removeMessage(int maxAgeMs) {
 
 void Menu::showMessage() {
   float centre = static_cast<float>(Platform::windowWidth() / 2);
+  beginTextBatch();
   for (size_t i = 0; i < messages.size(); ++i)
     renderBitmapStringCenter(centre, 60.0f + 20.0f * i, messages[i]);
+  endTextBatch();
 }
 
 void Menu::showHUD(float blood, int bloodTarget, float used, float budget) {

@@ -194,6 +194,29 @@ TEST(GlyphAtlas, StringsLightTheSamePixelsAsGlBitmap) {
   EXPECT_GT(atlas.colour.count([](const FrameGrab::Rgb& p) { return p.sum() == 0; }), 50);
 }
 
+TEST(GlyphAtlas, ABatchDrawsWhatItsStringsDrawOneByOne) {
+  Menu small(GLUT_BITMAP_HELVETICA_12, 12);
+  // Overlapping strings in two translucent colours: order and colour per string count.
+  for (const StateCase& s : stateCases()) {
+    auto [reference, atlas] = bothPaths(small, [&] {
+      resetState();
+      s.set();
+      small.beginTextBatch();
+      for (int line = 0; line < 3; ++line) {
+        glColor4f(0.0f, 0.0f, 0.0f, 0.7f);
+        small.renderBitmapString(61, 75.5f + 15 * line, "blood 32 / 40", false);
+        glColor4f(1.0f, 1.0f, 0.5f, 0.6f);
+        small.renderBitmapString(60, 74.5f + 15 * line, "blood 32 / 40", false);
+      }
+      small.endTextBatch();
+      resetState();
+    });
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(atlas.colour.differing(reference.colour), 0);
+    EXPECT_EQ(differingDepths(atlas, reference), 0);
+  }
+}
+
 TEST(GlyphAtlas, GlyphsKeepGlutsAdvances) {
   Menu large;
   const GlyphAtlas* atlas = GlyphAtlas::forFont(large.font);
