@@ -46,6 +46,9 @@ Bounds litBounds(const std::vector<unsigned char>& target, int cellX, int cellY)
 // Draws the 255 glyphs white on black into an off-screen target with every
 // per-fragment step off and reads back one channel; empty when that fails.
 std::vector<unsigned char> renderGlyphs(void* font) {
+  // An error someone else left pending would read as this build's own.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   GLint drawFb = 0, readFb = 0, program = 0, units = 1;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
