@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "app/Platform.h"
 #include "ui/GameMenu.h"
+#include "ui/Menu.h"
 #include "world/LevelLoader.h"
 #include "world/Mission.h"
 
@@ -90,15 +91,29 @@ double timedMs(const std::function<void()>& step) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-// Mean frame time of `frames` game frames along the path, in the given visibility mode.
-double gameBlock(GameDriver& d, int visibility, int frames) {
+// Every text renderer of the game on GLUT's glBitmap path (true) or the glyph atlas.
+void useBitmapGlyphs(GameDriver& d, bool on) {
+  d.text().bitmapGlyphs = on;
+  for (Menu* m : {d.menu().messageMenu, d.menu().helpMenu, d.menu().editorTextMenu})
+    if (m) m->bitmapGlyphs = on;
+}
+
+// Mean frame time of `frames` game frames along the path, in the given visibility
+// mode, with text drawn glyph by glyph through glBitmap when `bitmapText`, and with
+// every window size query going to the X server when `liveSize` (both as before).
+double gameBlock(GameDriver& d, int visibility, int frames, bool bitmapText = false,
+                 bool liveSize = false) {
   d.menu().visibilityMode = visibility;
+  useBitmapGlyphs(d, bitmapText);
+  Platform::holdSizeInFrames = !liveSize;
   double total = 0.0;
   for (int i = 0; i < frames; ++i) {
     d.turnBy(kTurnPerFrame, 0.0f);
     total += timedMs([&] { d.frame(); });
   }
   d.menu().visibilityMode = 0;
+  useBitmapGlyphs(d, false);
+  Platform::holdSizeInFrames = true;
   return total / frames;
 }
 
@@ -156,28 +171,37 @@ void frameFigures(benchmark::State& state, const std::string& name, int renderMo
 
   // Each stretch of the path is drawn by the game, then replayed bare, so every pair
   // of blocks shows the same part of the room at nearly the same moment.
-  std::vector<double> game, none, bare, culledRatio, uncullRatio;
+  // Two more variants put back what the overlays did before, so what each change
+  // saves is measured in the same run: text on GLUT's glBitmap path, and that with
+  // every window size query a round trip to the X server besides.
+  enum Variant { kCulled, kUnculled, kBitmapText, kBefore, kVariants };
+  std::vector<double> ms[kVariants], ratio[kVariants], bare;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
-      for (int visibility : {0, -1}) {
+      for (Variant v : {kCulled, kUnculled, kBitmapText, kBefore}) {
         for (int first = 0; first < kPathFrames; first += kBlockFrames) {
-          const double g = gameBlock(d, visibility, kBlockFrames);
+          const double g =
+              gameBlock(d, v == kUnculled ? -1 : 0, kBlockFrames, v >= kBitmapText, v == kBefore);
           const double r = bareBlock(rec, static_cast<size_t>(first), kBlockFrames);
-          (visibility == 0 ? game : none).push_back(g);
+          ms[v].push_back(g);
+          ratio[v].push_back(g / r);
           bare.push_back(r);
-          (visibility == 0 ? culledRatio : uncullRatio).push_back(g / r);
         }
       }
     }
   }
   const double frames = static_cast<double>(rec.frames.size());
-  state.counters["game_ms"] = median(game);
-  state.counters["nocull_ms"] = median(none);
+  state.counters["game_ms"] = median(ms[kCulled]);
+  state.counters["nocull_ms"] = median(ms[kUnculled]);
+  state.counters["bitmaptext_ms"] = median(ms[kBitmapText]);
+  state.counters["before_ms"] = median(ms[kBefore]);
   state.counters["bare_ms"] = median(bare);
   state.counters["draws"] = draws / frames;
   state.counters["triangles"] = triangles / frames;
-  state.counters["ratio_game_to_bare"] = median(culledRatio);
-  state.counters["ratio_culled_to_unculled"] = median(culledRatio) / median(uncullRatio);
+  state.counters["ratio_game_to_bare"] = median(ratio[kCulled]);
+  state.counters["ratio_bitmaptext_to_bare"] = median(ratio[kBitmapText]);
+  state.counters["ratio_before_to_bare"] = median(ratio[kBefore]);
+  state.counters["ratio_culled_to_unculled"] = median(ratio[kCulled]) / median(ratio[kUnculled]);
 }
 
 void scaleFigures(benchmark::State& state, const std::string& missionFile, int copies) {

@@ -98,7 +98,10 @@ void App::setFixedGlState() {
   glFrontFace(GL_CW);
 }
 
-void App::reshape(int width, int height) { applyProjection(class_controls, width, height); }
+void App::reshape(int width, int height) {
+  Platform::noteWindowSize(width, height);
+  applyProjection(class_controls, width, height);
+}
 
 void App::applyProjection(Controls& controls, int width, int height) {
   if (height == 0) height = 1;
@@ -133,6 +136,7 @@ void App::display() {
 }
 
 void App::drawFrame(GameMenu& game, Controls& controls, Menu& text, PerfCounter& timer) {
+  Platform::beginFrame();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glLoadIdentity();
   glEnable(GL_CULL_FACE);
@@ -143,4 +147,5 @@ void App::drawFrame(GameMenu& game, Controls& controls, Menu& text, PerfCounter&
     text.renderBitmapString(60, 60, timer.getFPS(), true);
   }
   glPopMatrix();
+  Platform::endFrame();
 }

@@ -18,6 +18,11 @@ int headlessModifiers = 0;
 const char* lastTitle = "";
 std::function<void(long long)> sleeper;
 long long lastFrameUs = -1;
+// The last frame drawn showed a still screen.
+bool stillShown = false;
+// The window size held for frames; valid until GLUT reports or we ask for a change.
+int heldWidth = 0, heldHeight = 0;
+bool sizeHeld = false, inFrame = false;
 
 long long steadyMicros() {
   using namespace std::chrono;
@@ -48,11 +53,40 @@ void Platform::setTime(int ms) {
 
 void Platform::advance(int ms) { setTime(fixedTime + ms); }
 
-void Platform::markGlutReady(bool r) { ready = r; }
+void Platform::markGlutReady(bool r) {
+  ready = r;
+  sizeHeld = false;
+}
 bool Platform::glutReady() { return ready; }
 
-int Platform::windowWidth() { return ready ? glutGet(GLUT_WINDOW_WIDTH) : headlessWidth; }
-int Platform::windowHeight() { return ready ? glutGet(GLUT_WINDOW_HEIGHT) : headlessHeight; }
+int Platform::windowWidth() {
+  if (!ready) return headlessWidth;
+  return inFrame && sizeHeld && holdSizeInFrames ? heldWidth : glutGet(GLUT_WINDOW_WIDTH);
+}
+
+int Platform::windowHeight() {
+  if (!ready) return headlessHeight;
+  return inFrame && sizeHeld && holdSizeInFrames ? heldHeight : glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+bool Platform::holdSizeInFrames = true;
+
+void Platform::beginFrame() {
+  if (ready && !sizeHeld) {
+    heldWidth = glutGet(GLUT_WINDOW_WIDTH);
+    heldHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    sizeHeld = true;
+  }
+  inFrame = true;
+}
+
+void Platform::endFrame() { inFrame = false; }
+
+void Platform::noteWindowSize(int width, int height) {
+  heldWidth = width;
+  heldHeight = height;
+  sizeHeld = true;
+}
 
 void Platform::setWindowSize(int width, int height) {
   headlessWidth = width;
@@ -71,10 +105,12 @@ void Platform::setCursor(int cursor) {
 }
 
 void Platform::fullScreen() {
+  sizeHeld = false;
   if (ready) glutFullScreen();
 }
 
 void Platform::reshapeWindow(int width, int height) {
+  sizeHeld = false;
   if (ready) {
     glutReshapeWindow(width, height);
   } else {
@@ -119,17 +155,22 @@ bool Platform::enableVsync() {
   return false;
 }
 
-long long Platform::paceDelay(long long lastUs, long long nowUs) {
+long long Platform::paceDelay(long long lastUs, long long nowUs, long long minMicros) {
   if (lastUs < 0 || nowUs < lastUs) return 0;
   const long long passed = nowUs - lastUs;
-  return passed >= kMinFrameMicros ? 0 : kMinFrameMicros - passed;
+  return passed >= minMicros ? 0 : minMicros - passed;
 }
+
+void Platform::stillFrame() { stillShown = true; }
 
 void Platform::setSleeper(std::function<void(long long)> s) { sleeper = std::move(s); }
 
 void Platform::paceFrame() {
+  const bool still = stillShown;
+  stillShown = false;
   if (scriptedClock || !ready) return;
-  const long long delay = paceDelay(lastFrameUs, steadyMicros());
+  const long long delay =
+      paceDelay(lastFrameUs, steadyMicros(), still ? kStillFrameMicros : kMinFrameMicros);
   if (delay > 0) {
     if (sleeper)
       sleeper(delay);

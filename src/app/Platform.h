@@ -19,8 +19,22 @@ class Platform {
   static void markGlutReady(bool ready = true);
   static bool glutReady();
 
+  // The window's size. Each live query is a round trip to the X server (tens of
+  // microseconds, far more on a loaded machine), so inside a frame (between
+  // beginFrame and endFrame) the size read at the frame's start is reused.
   static int windowWidth();
   static int windowHeight();
+  // Brackets one drawn frame, in which the window cannot change size. The size is
+  // read again only after GLUT reported a new one (or a resize was asked for).
+  static void beginFrame();
+  static void endFrame();
+  // False: every call asks the server, as the game did before (the frame benchmark
+  // measures what the held size saves side by side).
+  static bool holdSizeInFrames;
+  // The reshape callback's news: the window is now width x height. Resizes asked
+  // for through reshapeWindow and fullScreen drop the held size by themselves; one
+  // made past Platform shows in frames once its reshape callback reported it.
+  static void noteWindowSize(int width, int height);
   // Window size reported while headless.
   static void setWindowSize(int width, int height);
 
@@ -42,12 +56,20 @@ class Platform {
   static bool enableVsync();
   // Shortest frame the idle step lets pass, about 120 frames per second.
   static constexpr int kMinFrameMicros = 8333;
+  // Shortest frame after one that showed a still screen (the start screen, the
+  // mission lists, a paused level's menus): 20 frames a second answer a key soon
+  // enough, and a menu left open keeps the machine quiet.
+  static constexpr int kStillFrameMicros = 50000;
+  // The frame being drawn shows a still screen: the next paceFrame waits for
+  // kStillFrameMicros instead of kMinFrameMicros. Holds for that one frame only.
+  static void stillFrame();
   // Called once per idle step: sleeps what is left of the shortest frame since the
   // last call. Never sleeps on a scripted clock or headless, so tests keep their pace.
   static void paceFrame();
   // Microseconds paceFrame sleeps when the last frame began at `lastUs` and it is
-  // now `nowUs` (negative last: no frame yet).
-  static long long paceDelay(long long lastUs, long long nowUs);
+  // now `nowUs` (negative last: no frame yet), for a shortest frame of `minMicros`.
+  static long long paceDelay(long long lastUs, long long nowUs,
+                             long long minMicros = kMinFrameMicros);
   // Replaces the sleep (tests); an empty function restores the real one.
   static void setSleeper(std::function<void(long long micros)> sleeper);
 };

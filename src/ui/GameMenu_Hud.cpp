@@ -81,12 +81,14 @@ void GameMenu::drawHUD() {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
+  small->beginTextBatch();
   shadowedText(small, kLinesX, kBloodTextY, HudText::bloodLine(player->blood, ml->objectives));
   shadowedText(small, kLinesX, kZirpelTimeY,
                HudText::zirpelTimeLine(bulletTimeUsed, bulletTimeBudget,
                                        frameBulletTime != 1.0f && !controls->paused));
   std::string progress = HudText::progressLine(ml->objectives, player->itemsFound);
   if (!progress.empty()) shadowedText(small, kLinesX, kProgressY, progress);
+  small->endTextBatch();
   // Only in play: over the briefing, pause, success or game-over screen it would
   // stand among their lines.
   bool playing = missionStatus == -1 && !controls->paused && !briefingPending;

@@ -9,6 +9,7 @@
 
 #include "app/Platform.h"
 #include "app/Util.h"
+#include "render/GlyphAtlas.h"
 #include "render/SceneObject.h"
 #include "render/Texture.h"
 #include "ui/GameMenu.h"
@@ -34,14 +35,32 @@ float Menu::returnBitmapWidth(std::string text) {
 
 void Menu::drawText(float x, float y, const std::string& text) {
   if (!Platform::glutReady() || text.empty()) return;
+  const float windowY = static_cast<float>(Platform::windowHeight()) - y;
+  // The atlas draws the string in one batch; GLUT's glBitmap costs a draw a glyph.
+  if (!bitmapGlyphs) {
+    if (GlyphAtlas* atlas = GlyphAtlas::forFont(font)) {
+      atlas->draw(x, windowY, text);
+      return;
+    }
+  }
   // Bitmap fragments are textured like any other: text keeps its own colour. The
   // window position lies at depth 0, so with the depth test on the text also
   // keeps what is drawn after it (the backdrop of the screens) from covering it.
   glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_TEXTURE_2D);
-  glWindowPos2f(x, static_cast<float>(Platform::windowHeight()) - y);
+  glWindowPos2f(x, windowY);
   for (unsigned char c : text) glutBitmapCharacter(font, c);
   glPopAttrib();
+}
+
+void Menu::beginTextBatch() {
+  if (!Platform::glutReady() || bitmapGlyphs) return;
+  if (GlyphAtlas* atlas = GlyphAtlas::forFont(font)) atlas->beginBatch();
+}
+
+void Menu::endTextBatch() {
+  if (!Platform::glutReady() || bitmapGlyphs) return;
+  if (GlyphAtlas* atlas = GlyphAtlas::forFont(font)) atlas->endBatch();
 }
 
 void Menu::renderBitmapString(float x, float y, std::string text, bool rightAligned) {
@@ -79,8 +98,10 @@ void Menu::removeMessage(int maxAgeMs) {
 
 void Menu::showMessage() {
   float centre = static_cast<float>(Platform::windowWidth() / 2);
+  beginTextBatch();
   for (size_t i = 0; i < messages.size(); ++i)
     renderBitmapStringCenter(centre, 60.0f + 20.0f * i, messages[i]);
+  endTextBatch();
 }
 
 void Menu::showHUD(float blood, int bloodTarget, float used, float budget) {

@@ -20,6 +20,9 @@ class Menu {
   void* font = nullptr;
   // Width of the string last drawn (half of it after a centred draw).
   float width = 0.0f;
+  // Draws with GLUT's glBitmap glyph by glyph instead of the font's glyph atlas:
+  // the same pixels, one draw a glyph (the reference the atlas is checked against).
+  bool bitmapGlyphs = false;
   int mainMenu = 0;
   int selectObjMenu = 0;
   int selectTexMenu = 0;
@@ -49,6 +52,11 @@ class Menu {
   void renderBitmapStringCenter(float x, float y, std::string text);
   // Width in pixels of text in this font (sum of the glyph advances).
   float returnBitmapWidth(std::string text);
+  // Strings drawn between these go to the window together in one draw at the end,
+  // each in the colour current when it was drawn; nothing else may be drawn (nor any
+  // other state changed) in between. Without the glyph atlas they change nothing.
+  void beginTextBatch();
+  void endTextBatch();
 
   // Appends a message stamped with the current clock.
   void addMessage(std::string text);
