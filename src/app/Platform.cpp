@@ -18,8 +18,6 @@ int headlessModifiers = 0;
 const char* lastTitle = "";
 std::function<void(long long)> sleeper;
 long long lastFrameUs = -1;
-// The last frame drawn showed a still screen.
-bool stillShown = false;
 // The window size held for frames; valid until GLUT reports or we ask for a change.
 int heldWidth = 0, heldHeight = 0;
 bool sizeHeld = false, inFrame = false;
@@ -155,22 +153,17 @@ bool Platform::enableVsync() {
   return false;
 }
 
-long long Platform::paceDelay(long long lastUs, long long nowUs, long long minMicros) {
+long long Platform::paceDelay(long long lastUs, long long nowUs) {
   if (lastUs < 0 || nowUs < lastUs) return 0;
   const long long passed = nowUs - lastUs;
-  return passed >= minMicros ? 0 : minMicros - passed;
+  return passed >= kMinFrameMicros ? 0 : kMinFrameMicros - passed;
 }
-
-void Platform::stillFrame() { stillShown = true; }
 
 void Platform::setSleeper(std::function<void(long long)> s) { sleeper = std::move(s); }
 
 void Platform::paceFrame() {
-  const bool still = stillShown;
-  stillShown = false;
   if (scriptedClock || !ready) return;
-  const long long delay =
-      paceDelay(lastFrameUs, steadyMicros(), still ? kStillFrameMicros : kMinFrameMicros);
+  const long long delay = paceDelay(lastFrameUs, steadyMicros());
   if (delay > 0) {
     if (sleeper)
       sleeper(delay);

@@ -56,20 +56,12 @@ class Platform {
   static bool enableVsync();
   // Shortest frame the idle step lets pass, about 120 frames per second.
   static constexpr int kMinFrameMicros = 8333;
-  // Shortest frame after one that showed a still screen (the start screen, the
-  // mission lists, a paused level's menus): 20 frames a second answer a key soon
-  // enough, and a menu left open keeps the machine quiet.
-  static constexpr int kStillFrameMicros = 50000;
-  // The frame being drawn shows a still screen: the next paceFrame waits for
-  // kStillFrameMicros instead of kMinFrameMicros. Holds for that one frame only.
-  static void stillFrame();
   // Called once per idle step: sleeps what is left of the shortest frame since the
   // last call. Never sleeps on a scripted clock or headless, so tests keep their pace.
   static void paceFrame();
   // Microseconds paceFrame sleeps when the last frame began at `lastUs` and it is
-  // now `nowUs` (negative last: no frame yet), for a shortest frame of `minMicros`.
-  static long long paceDelay(long long lastUs, long long nowUs,
-                             long long minMicros = kMinFrameMicros);
+  // now `nowUs` (negative last: no frame yet).
+  static long long paceDelay(long long lastUs, long long nowUs);
   // Replaces the sleep (tests); an empty function restores the real one.
   static void setSleeper(std::function<void(long long micros)> sleeper);
 };

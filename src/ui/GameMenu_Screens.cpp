@@ -117,7 +117,6 @@ void GameMenu::showStartScreen() {
                                   " (see EDITOR)");
     }
   }
-  Platform::stillFrame();
   beginScreen();
   static const char* items[] = {"START GAME", "LOAD GAME", "EDITOR", "CREDITS", "QUIT"};
   int w = winW(), h = winH();
@@ -241,7 +240,6 @@ void GameMenu::handleListChoice(int screen) {
 }
 
 void GameMenu::drawList(int count, float referenceWidth, int screen) {
-  Platform::stillFrame();
   beginScreen();
   backgroundObject->render_glcmd(0);
   int w = winW(), h = winH();
@@ -294,7 +292,6 @@ void GameMenu::showCredits() {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     screenInitialised = true;
   }
-  Platform::stillFrame();
   beginScreen();
   int w = winW(), h = winH();
   static const char* lines[] = {"ZIRPEL TROX - written by the Zirpel Trox team",
@@ -347,7 +344,6 @@ void GameMenu::showBriefing() {
   briefingPending = !record.briefing.empty();
   listMode = true;
   if (enterPressed) briefingPending = false;
-  Platform::stillFrame();  // a paused level under a menu
   beginScreen();
   drawOverlay(0.0f, 0.0f, 0.0f);
   int w = winW();
@@ -387,7 +383,6 @@ void GameMenu::showPause() {
     controls->doPause(false);
     controls->unsetCtrlMode();
   }
-  Platform::stillFrame();  // a paused level under a menu
   beginScreen();
   drawOverlay(0.0f, 0.0f, 0.0f);
   int w = winW(), h = winH();
@@ -456,7 +451,6 @@ void GameMenu::showSuccess() {
     startLevel(missionIndex);  // the next mission, found by the set-up above
     return;
   }
-  Platform::stillFrame();  // a paused level under a menu
   beginScreen();
   drawOverlay(0.0f, 0.0f, 0.0f);
   int w = winW(), h = winH();
@@ -502,7 +496,6 @@ void GameMenu::showGameOver() {
     std::cout << "here" << std::endl;
     return;
   }
-  Platform::stillFrame();  // a paused level under a menu
   beginScreen();
   drawOverlay(0.8f, 0.0f, 0.0f);
   int w = winW(), h = winH();

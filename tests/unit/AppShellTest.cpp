@@ -153,15 +153,6 @@ TEST(Platform, FrameCapSleepsWhatIsLeftOfTheShortestFrame) {
     SCOPED_TRACE(c.now - c.last);
     EXPECT_EQ(Platform::paceDelay(c.last, c.now), c.sleep);
   }
-  // After a still screen the shortest frame is the longer one, by the same rules.
-  const long long still = Platform::kStillFrameMicros;
-  ASSERT_GT(still, frame);
-  Case stills[] = {
-      {-1, 5000, 0}, {1000, 1000 + frame, still - frame}, {1000, 1000 + still, 0}, {5000, 1000, 0}};
-  for (const Case& c : stills) {
-    SCOPED_TRACE(c.now - c.last);
-    EXPECT_EQ(Platform::paceDelay(c.last, c.now, still), c.sleep);
-  }
 }
 
 TEST(Platform, FrameCapNeverSleepsOnAScriptedClockOrHeadless) {
